@@ -1,13 +1,12 @@
+#include "window/application_setup.h"
 #include "window/assistant_window.h"
-#include "window/olive_look.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    cordanex::installOliveLook(application);
-    application.setWindowIcon(cordanex::applicationIcon());
+    cordanex::setUpApplication(application);
 
     cordanex::AssistantWindow window;
     window.show();

@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <bitset>
 
 namespace gbk {
 
@@ -40,7 +41,58 @@ QString toUnicode(const QByteArray &bytes)
     QStringDecoder decoder("GBK", QStringConverter::Flag::Default);
     if (!decoder.isValid())
         return QString::fromLocal8Bit(bytes);
-    return decoder.decode(bytes);
+    QString text = decoder.decode(bytes);
+    // The decoder keeps a lead byte at the end waiting for its second byte, and neither a
+    // stateless decoder nor an empty flush gives it back. A zero byte is never a second byte:
+    // fed after the text, it makes the decoder write the incomplete character as U+FFFD.
+    static constexpr char endOfText = '\0';
+    text += decoder.decode(QByteArrayView(&endOfText, 1));
+    text.chop(1);
+    return text;
+}
+
+bool hasGbkForm(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return true;
+    if (c.isSurrogate())
+        return false;
+    // Worked out once for the whole basic plane (some 10 ms), then a lookup per character.
+    static const std::bitset<0x10000> table = [] {
+        std::bitset<0x10000> result;
+        QStringEncoder encoder("GBK", QStringConverter::Flag::Default);
+        QStringDecoder decoder("GBK", QStringConverter::Flag::Default);
+        if (!encoder.isValid() || !decoder.isValid())
+            return result;
+        for (char32_t code = 0x80; code < 0x10000; ++code) {
+            const QChar character{char16_t(code)};
+            if (character.isSurrogate())
+                continue;
+            const QByteArray encoded = encoder.encode(QStringView(&character, 1));
+            // A character without a form comes out as '?'.
+            if (encoded.isEmpty() || encoded == "?")
+                continue;
+            const QString back = decoder.decode(encoded);
+            decoder.resetState();
+            if (back.size() == 1 && back.front() == character)
+                result.set(code);
+        }
+        return result;
+    }();
+    return table.test(c.unicode());
+}
+
+QString keepGbkCharacters(const QString &text)
+{
+    if (std::all_of(text.cbegin(), text.cend(), hasGbkForm))
+        return text;
+    QString kept;
+    kept.reserve(text.size());
+    for (QChar c : text) {
+        if (hasGbkForm(c))
+            kept.append(c);
+    }
+    return kept;
 }
 
 QByteArray fromEditorText(const QString &text)

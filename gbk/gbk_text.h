@@ -10,9 +10,18 @@
 namespace gbk {
 
 // The conversion between Qt's text and GBK bytes. A character without a GBK form becomes
-// '?'; bytes that are not valid GBK become U+FFFD on the way back.
+// '?'; bytes that are not valid GBK become U+FFFD on the way back, a lead byte at the very end
+// (an incomplete character) included, so that no byte vanishes without a trace.
 QByteArray fromUnicode(const QString &text);
 QString toUnicode(const QByteArray &bytes);
+
+// True when the character has a GBK form that reads back as the same character. Surrogates
+// (characters beyond the basic plane) have none.
+bool hasGbkForm(QChar c);
+
+// The text without the characters that have no GBK form, so that what a box shows is exactly
+// what its GBK bytes hold. A surrogate pair goes as a whole.
+QString keepGbkCharacters(const QString &text);
 
 // The same conversion for the text of a multi-line box: LF in the widget is CR LF in the
 // GBK text, and CR LF in the GBK text is LF in the widget.

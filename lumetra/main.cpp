@@ -1,3 +1,4 @@
+#include "window/application_setup.h"
 #include "window/main_window.h"
 
 #include <QApplication>
@@ -5,6 +6,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    lumetra::setUpApplication(app);
     lumetra::MainWindow window(lumetra::desktopServices());
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "window/assistant_window.h"
 
 #include "builder/hex_digits.h"
+#include "desktop/gbk_text_entry.h"
 #include "gbk/gbk_text.h"
 #include "window/olive_look.h"
 
@@ -159,6 +160,10 @@ void AssistantWindow::createControls()
     m_inputBox->setGeometry(80, 40, 570, 32);
     // The payload check judges the length; the box itself must not cut a pasted text short.
     m_inputBox->setMaxLength(std::numeric_limits<int>::max());
+    // One line of GBK text: a pasted line break or a character without a GBK form would be
+    // sent as bytes the user never saw.
+    desktop::keepToGbkLine(m_inputBox);
+    m_inputBox->setAccessibleName(QStringLiteral("数据内容"));
     QFont inputFont = font();
     inputFont.setPixelSize(19);
     m_inputBox->setFont(inputFont);
@@ -183,8 +188,9 @@ void AssistantWindow::createControls()
     separatorFont.setPixelSize(12);
     m_separatorLine->setFont(separatorFont);
 
-    m_outputBox = new QPlainTextEdit(this);
+    m_outputBox = new desktop::GbkPlainTextEdit(this);
     m_outputBox->setObjectName(QStringLiteral("outputBox"));
+    m_outputBox->setAccessibleName(QStringLiteral("命令输出"));
     m_outputBox->setGeometry(1, 80, 759, 336);
     m_outputBox->setFrameShape(QFrame::NoFrame);
     m_outputBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

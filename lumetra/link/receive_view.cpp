@@ -1,5 +1,7 @@
 #include "link/receive_view.h"
 
+#include "gbk/gbk_text.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -310,8 +312,12 @@ void ReceiveView::moveCursor(qsizetype position, bool keepAnchor)
     viewport()->update();
 }
 
-void ReceiveView::replaceSelection(const QString &text)
+void ReceiveView::replaceSelection(const QString &typed)
 {
+    // What the box shows is what its GBK text holds: characters without a GBK form are dropped.
+    const QString text = gbk::keepGbkCharacters(typed);
+    if (text.isEmpty() && !typed.isEmpty())
+        return;
     const qsizetype start = std::min(m_anchor, m_cursor);
     const qsizetype end = std::max(m_anchor, m_cursor);
     if (start == end && text.isEmpty())

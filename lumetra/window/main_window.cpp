@@ -1,6 +1,7 @@
 #include "window/main_window.h"
 
 #include "codec/channel_panel.h"
+#include "desktop/gbk_text_entry.h"
 #include "gbk/gbk_text.h"
 #include "library/library_panel.h"
 #include "link/host_link.h"
@@ -68,19 +69,21 @@ QLabel *makeLabel(QWidget *parent, const char16_t *name, const char16_t *text, i
     return place(new QLabel(QString::fromUtf16(text), parent), name, left, top, width, height);
 }
 
+// A single-line box: what reaches the settings file or a key name is one line of GBK text.
 QLineEdit *makeCentredEdit(QWidget *parent, const char16_t *name, const char16_t *text, int left,
                            int top, int width, int height)
 {
     auto *edit =
         place(new QLineEdit(QString::fromUtf16(text), parent), name, left, top, width, height);
     edit->setAlignment(Qt::AlignCenter);
+    desktop::keepToGbkLine(edit);
     return edit;
 }
 
 QPlainTextEdit *makeTextBox(QWidget *parent, const char16_t *name, int left, int top, int width,
                             int height)
 {
-    auto *box = place(new QPlainTextEdit(parent), name, left, top, width, height);
+    auto *box = place(new desktop::GbkPlainTextEdit(parent), name, left, top, width, height);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QFont font = box->font();
     font.setPixelSize(14);
@@ -190,8 +193,12 @@ void MainWindow::buildConnectionGroup()
     makeLabel(m_connectionGroup, u"透明标签1", u"IP地址", 8, 21, 48, 28);
     m_addressBox = place(new Ipv4AddressEdit(m_connectionGroup), u"IP编辑框1", 49, 22, 193, 26);
     m_addressBox->setAddress(initialHostAddress);
-    makeLabel(m_connectionGroup, u"透明标签2", u"端口", 254, 19, 24, 28);
+    for (int i = 0; i < 4; ++i)
+        m_addressBox->field(i)->setAccessibleName(QStringLiteral("IP地址第%1段").arg(i + 1));
+    QLabel *portLabel = makeLabel(m_connectionGroup, u"透明标签2", u"端口", 254, 19, 24, 28);
     m_portBox = makeCentredEdit(m_connectionGroup, u"主机端口", u"8081", 282, 21, 48, 24);
+    // A label's buddy gives the box its name on the accessibility bus.
+    portLabel->setBuddy(m_portBox);
     m_connectButton = makeButton(m_connectionGroup, u"连接主机", u"连接", 333, 17, 64, 32);
 }
 
@@ -202,8 +209,9 @@ void MainWindow::buildLibraryFileGroup()
     m_saveButton = makeButton(m_libraryFileGroup, u"按钮16", u"保存", 154, 16, 45, 34);
 
     // These sit on the window, over the group box drawn beneath them.
-    makeLabel(this, u"透明标签4", u"按键", 412, 32, 35, 40);
+    QLabel *keyNameLabel = makeLabel(this, u"透明标签4", u"按键", 412, 32, 35, 40);
     m_keyNameBox = makeCentredEdit(this, u"编辑框3", u"Power", 444, 34, 76, 32);
+    keyNameLabel->setBuddy(m_keyNameBox);
     m_renameKeyButton = makeButton(this, u"按钮13", u"修改按键", 606, 32, 61, 34);
     m_deleteButton = makeButton(this, u"按钮14", u"删除", 666, 32, 45, 34);
 
@@ -220,6 +228,7 @@ void MainWindow::buildLearningGroup()
     m_addToLibraryButton = makeButton(group, u"按钮4", u"加入码库", 192, 14, 72, 32);
     m_replaceSelectedButton = makeButton(group, u"按钮17", u"替换选中", 265, 14, 72, 32);
     m_receiveBox = place(new ReceiveView(group), u"编辑框1", 5, 51, 363, 157);
+    m_receiveBox->setAccessibleName(QStringLiteral("接收框"));
 
     QLabel *rule = makeLabel(group, u"透明标签3", u"", 0, 209, 488, 3);
     rule->setFrameStyle(QFrame::HLine | QFrame::Sunken);
@@ -234,6 +243,7 @@ void MainWindow::buildLearningGroup()
             place(new QPushButton(caption, group), channelNames[i], channelLefts[i], 216, 36, 35);
     }
     m_sendBox = makeTextBox(group, u"编辑框2", 4, 256, 363, 144);
+    m_sendBox->setAccessibleName(QStringLiteral("发送框"));
 }
 
 void MainWindow::buildStatusBar()
@@ -251,6 +261,11 @@ void MainWindow::buildStatusBar()
     m_statusPart1->setObjectName(QStringLiteral("statusPart1"));
     for (QLabel *part : {m_statusPart0, m_statusPart1})
         part->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // The parts' names are their texts, read out as they change; the description says which
+    // part it is.
+    m_statusBar->setAccessibleName(QStringLiteral("状态栏"));
+    m_statusPart0->setAccessibleDescription(QStringLiteral("操作状态"));
+    m_statusPart1->setAccessibleDescription(QStringLiteral("学习操作说明"));
     placeStatusBar();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -135,6 +136,15 @@ QByteArray cutToLimit(const QByteArray &value)
     return value.left(size);
 }
 
+// A value is one line: a line break in it would end the entry and plant its rest in the file
+// as lines of their own, sections included.
+QByteArrayView firstLine(const QByteArray &value)
+{
+    const auto end =
+        std::find_if(value.begin(), value.end(), [](char c) { return c == '\r' || c == '\n'; });
+    return QByteArrayView(value.begin(), end);
+}
+
 } // namespace
 
 QByteArray profileValue(const QByteArray &content, const QByteArray &section, const QByteArray &key)
@@ -161,7 +171,7 @@ QByteArray withProfileValue(const QByteArray &content, const QByteArray &section
     const std::vector<Line> lines = splitLines(content);
     const QByteArray wantedSection = trimBlanks(section);
     const QByteArray wantedKey = trimBlanks(key);
-    const QByteArray entry = wantedKey + '=' + value;
+    const QByteArray entry = wantedKey + '=' + firstLine(value).toByteArray();
 
     const qsizetype header = findSection(content, lines, wantedSection);
     if (header < 0) {

@@ -17,7 +17,8 @@ QByteArray readProfileString(const QString &filePath, const QByteArray &section,
                              const QByteArray &key);
 
 // Sets section/key to value, creating the file, the section or the key as needed. Every other
-// line of the file stays as it was. False when the file cannot be read or written.
+// line of the file stays as it was. A value is one line: it is written up to its first CR or LF.
+// False when the file cannot be read or written.
 bool writeProfileString(const QString &filePath, const QByteArray &section, const QByteArray &key,
                         const QByteArray &value);
 

@@ -1,13 +1,18 @@
+#include "window/application_setup.h"
 #include "window/assistant_window.h"
 #include "window/olive_look.h"
 
 #include "builder_texts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,6 +43,8 @@ private slots:
     void outputEndScrolledIntoView();
     void escapeCloses_data();
     void escapeCloses();
+    void boxesHaveAccessibleNames();
+    void qtTextsSpeakChinese();
 
 private:
     template<typename Control>
@@ -105,7 +112,8 @@ void TestAssistantWindow::typeText(QWidget *widget, const QString &text)
 }
 
 // One user action of a session: "pick <list> <entry>", "click <control>", "type <text>"
-// (replaces the input box's text), "note <text>" (typed into the output box, then Enter).
+// (replaces the input box's text), "paste <text>" (replaces it through the clipboard; ⏎ stands
+// for a line break), "note <text>" (typed into the output box, then Enter).
 void TestAssistantWindow::perform(const QString &action)
 {
     const QString verb = action.section(QLatin1Char(' '), 0, 0);
@@ -122,6 +130,12 @@ void TestAssistantWindow::perform(const QString &action)
         QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(input, Qt::Key_Delete);
         typeText(input, rest);
+    } else if (verb == QLatin1String("paste")) {
+        auto *input = control<QLineEdit>(QStringLiteral("inputBox"));
+        QTest::mouseClick(input, Qt::LeftButton);
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        QGuiApplication::clipboard()->setText(QString(rest).replace(u'⏎', u'\n'));
+        QTest::keySequence(input, QKeySequence::Paste);
     } else if (verb == QLatin1String("note")) {
         auto *output = control<QPlainTextEdit>(QStringLiteral("outputBox"));
         QTest::mouseClick(output->viewport(), Qt::LeftButton);
@@ -370,6 +384,20 @@ void TestAssistantWindow::userSessions_data()
     QTest::newRow("chinese ascii payload as gbk bytes")
         << QStringList{"click asciiOption", "type 中", "click okButton"}
         << QByteArray("EE B3 00 03 00 D6 D0 FF FC FF FF\r\n");
+    // What the box shows is what is sent: no hidden line, no character turned into '?'.
+    QTest::newRow("pasted lines keep only the first")
+        << QStringList{"paste 01⏎02", "click okButton"}
+        << QByteArray("EE B3 00 03 00 01 FF FC FF FF\r\n");
+    QTest::newRow("pasted ascii lines send no hidden line break")
+        << QStringList{"click asciiOption", "paste AB⏎CD", "click okButton"} << ab;
+    QTest::newRow("no-break space pasted between hex digits is dropped")
+        << QStringList{"paste 01\u00A002", "click okButton"}
+        << QByteArray("EE B3 00 03 00 01 02 FF FC FF FF\r\n");
+    QTest::newRow("an emoji in an ascii payload is dropped as typed")
+        << QStringList{"click asciiOption", "type A\U0001F600B", "click okButton"} << ab;
+    QTest::newRow("an emoji in a note is dropped as typed")
+        << QStringList{"note 备注\U0001F600", "type 01", "click okButton"}
+        << gbk::fromUnicode(QStringLiteral("备注\r\n")) + "EE B3 00 03 00 01 FF FC FF FF\r\n";
     QTest::newRow("user's own note stays above the command")
         << QStringList{"note 备注：会议室", "type 01", "click okButton"}
         << gbk::fromUnicode(QStringLiteral("备注：会议室\r\n")) +
@@ -424,6 +452,34 @@ void TestAssistantWindow::escapeCloses()
 
     QTest::keyClick(focus, Qt::Key_Escape);
     QVERIFY(!m_window->isVisible());
+}
+
+void TestAssistantWindow::boxesHaveAccessibleNames()
+{
+    const auto name = [this](const char *control) {
+        return QAccessible::queryAccessibleInterface(this->control<QWidget>(QLatin1String(control)))
+            ->text(QAccessible::Name);
+    };
+    QCOMPARE(name("inputBox"), QStringLiteral("数据内容"));
+    QCOMPARE(name("outputBox"), QStringLiteral("命令输出"));
+}
+
+// Qt draws the output box's edit menu and any message box; with the program's set-up they read
+// Chinese like the rest of the window.
+void TestAssistantWindow::qtTextsSpeakChinese()
+{
+    cordanex::setUpApplication(*qApp);
+    QMessageBox box(QMessageBox::NoIcon, QString(), QString(),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+    QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+
+    const std::unique_ptr<QMenu> menu(
+        control<QPlainTextEdit>(QStringLiteral("outputBox"))->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction *action : menu->actions())
+        texts << action->text();
+    QVERIFY2(texts.join(u'|').contains(QStringLiteral("全选")), qPrintable(texts.join(u'|')));
 }
 
 QTEST_MAIN(TestAssistantWindow)

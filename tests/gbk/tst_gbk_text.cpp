@@ -9,6 +9,10 @@ class TestGbkText : public QObject
 private slots:
     void conversionRoundTrip_data();
     void conversionRoundTrip();
+    void bytesThatAreNotGbkLeaveATrace_data();
+    void bytesThatAreNotGbkLeaveATrace();
+    void keepGbkCharacters_data();
+    void keepGbkCharacters();
     void editorLineBreaks();
     void characterSizeNeverPassesTheEnd();
     void removeAllSpaces_data();
@@ -35,6 +39,60 @@ void TestGbkText::conversionRoundTrip()
     QFETCH(QByteArray, bytes);
     QCOMPARE(gbk::fromUnicode(text), bytes);
     QCOMPARE(gbk::toUnicode(bytes), text);
+}
+
+// Every byte shows up as a character, so a text read in and written out again keeps its length:
+// an incomplete or invalid character is U+FFFD, which is written back as '?'.
+void TestGbkText::bytesThatAreNotGbkLeaveATrace_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    const QString replacement(QChar::ReplacementCharacter);
+    QTest::newRow("lead byte at the end")
+        << QByteArray("A\xB0") << QStringLiteral("A") + replacement;
+    QTest::newRow("lead byte alone") << QByteArray("\xB0") << replacement;
+    QTest::newRow("character, then a lead byte at the end")
+        << QByteArray("\xD6\xD0\xD6") << QStringLiteral("中") + replacement;
+    QTest::newRow("lead byte before a zero byte")
+        << QByteArray("\xB0\0A", 3) << replacement + QChar(u'\0') + QStringLiteral("A");
+}
+
+void TestGbkText::bytesThatAreNotGbkLeaveATrace()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(gbk::toUnicode(bytes), text);
+    QCOMPARE(gbk::fromUnicode(gbk::toUnicode(bytes)).size(), bytes.size());
+}
+
+void TestGbkText::keepGbkCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("ascii, controls included")
+        << QStringLiteral("Power\t0A\r\n") << QStringLiteral("Power\t0A\r\n");
+    QTest::newRow("chinese and full-width space")
+        << QStringLiteral("按键\u3000中") << QStringLiteral("按键\u3000中");
+    QTest::newRow("emoji between letters")
+        << QStringLiteral("a\U0001F600b") << QStringLiteral("ab");
+    QTest::newRow("no-break space") << QStringLiteral("01\u00A002") << QStringLiteral("0102");
+    QTest::newRow("replacement character") << QStringLiteral("\uFFFDx") << QStringLiteral("x");
+    QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QStringLiteral("ab");
+    QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u'z' << QStringLiteral("z");
+    QTest::newRow("only characters without a form")
+        << QStringLiteral("\U0001F600\u00A0") << QString();
+}
+
+void TestGbkText::keepGbkCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    const QString kept = gbk::keepGbkCharacters(text);
+    QCOMPARE(kept, expected);
+    // What is kept converts to GBK and back unchanged.
+    QCOMPARE(gbk::toUnicode(gbk::fromUnicode(kept)), kept);
 }
 
 void TestGbkText::editorLineBreaks()

@@ -6,9 +6,12 @@
 
 #include "gbk/gbk_text.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -112,6 +115,8 @@ private slots:
     void saveRemovesSpacesAndLineBreaksInTheFileOnly();
     void saveFailureIsReported();
     void saveThenOpenRoundTrip();
+    void keyNameIsOneLineOfGbkText();
+    void savedCellKeepsAnIncompleteLastByte();
 
 private:
     QTreeWidget *list() const;
@@ -737,6 +742,41 @@ void TestLibraryPanel::saveThenOpenRoundTrip()
 
     clickRow(0);
     QTRY_COMPARE(sendBox()->toPlainText(), QStringLiteral("0A1B2C3D"));
+}
+
+// A pasted key name keeps its first line, and what GBK cannot hold never reaches a row.
+void TestLibraryPanel::keyNameIsOneLineOfGbkText()
+{
+    setReceiveText(QStringLiteral("0A1B"));
+    keyNameBox()->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("TV\r\nPower|8|0A"));
+    QTest::keySequence(keyNameBox(), QKeySequence::Paste);
+    QCOMPARE(keyNameBox()->text(), QStringLiteral("TV"));
+    QTest::mouseClick(button(u"按钮4"), Qt::LeftButton);
+    QCOMPARE(rowTexts(0), QStringList({"TV", "4", "0A1B"}));
+
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\U0001F4FA开"));
+    QGuiApplication::sendEvent(keyNameBox(), &commit);
+    QCOMPARE(keyNameBox()->text(), QStringLiteral("TV开"));
+    selectRows({0});
+    QTest::mouseClick(button(u"按钮13"), Qt::LeftButton);
+    QCOMPARE(rowTexts(0).first(), QStringLiteral("TV开"));
+}
+
+// A cell that ends in a lone lead byte shows it as U+FFFD and writes it back as '?': the line
+// keeps its length instead of losing the byte.
+void TestLibraryPanel::savedCellKeepsAnIncompleteLastByte()
+{
+    m_dialogs->chosenFiles.push_back(writeFile(QStringLiteral("cut.ir"), "Power|8|0A1B\xB0"));
+    QTest::mouseClick(button(u"按钮15"), Qt::LeftButton);
+    QCOMPARE(rowTexts(0), QStringList({"Power", "8", QStringLiteral("0A1B\uFFFD")}));
+
+    m_dialogs->chosenFiles.push_back(m_dir->filePath(QStringLiteral("again")));
+    QTest::mouseClick(button(u"按钮16"), Qt::LeftButton);
+    QFile saved(m_dir->filePath(QStringLiteral("again.ir")));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), QByteArray("Power|8|0A1B?\r\n"));
 }
 
 QTEST_MAIN(TestLibraryPanel)

@@ -88,6 +88,10 @@ void TestReceiveView::editing_data()
         << "12z34\n5678";
     QTest::newRow("Chinese text typed")
         << "12" << 1 << 1 << none << QStringLiteral("中文") << QStringLiteral("1中文2");
+    QTest::newRow("what GBK cannot hold is dropped as typed")
+        << "12" << 1 << 1 << none << QStringLiteral("A\U0001F600\u00A0B") << QStringLiteral("1AB2");
+    QTest::newRow("a key that types only such characters keeps the selection")
+        << "1234" << 1 << 3 << none << QStringLiteral("\U0001F600") << QStringLiteral("1234");
 }
 
 void TestReceiveView::editing()

@@ -1,15 +1,21 @@
 #include "gbk/gbk_text.h"
+#include "library/user_dialogs.h"
 #include "link/host_link.h"
 #include "link_test_support.h"
+#include "window/application_setup.h"
 #include "window/ipv4_address_edit.h"
 #include "window/main_window.h"
 #include "window/profile_file.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -21,6 +27,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -56,6 +63,10 @@ private slots:
 
     void controlsCarryTheirDesignNames_data();
     void controlsCarryTheirDesignNames();
+    void boxesHaveAccessibleNames_data();
+    void boxesHaveAccessibleNames();
+    void messageBoxesSpeakChinese();
+    void pastedPortKeepsItsFirstLine();
     void startsAsDesigned();
     void firstStartWritesHostOnlyAndCloseAddsSize();
     void sizeFromSettings_data();
@@ -187,6 +198,88 @@ void TestMainWindow::controlsCarryTheirDesignNames()
         QCOMPARE(edit->text(), text);
     else if (auto *box = qobject_cast<QPlainTextEdit *>(widget))
         QCOMPARE(box->toPlainText(), text);
+}
+
+// A screen reader names each box by the label beside it, or by a name of its own where there
+// is no label.
+void TestMainWindow::boxesHaveAccessibleNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("port box, by its label")
+        << QStringLiteral("主机端口") << -1 << QStringLiteral("端口");
+    QTest::newRow("key-name box, by its label")
+        << QStringLiteral("编辑框3") << -1 << QStringLiteral("按键");
+    QTest::newRow("receive box") << QStringLiteral("编辑框1") << -1 << QStringLiteral("接收框");
+    QTest::newRow("send box") << QStringLiteral("编辑框2") << -1 << QStringLiteral("发送框");
+    for (int field = 0; field < 4; ++field) {
+        QTest::addRow("address field %d", field + 1)
+            << QStringLiteral("IP编辑框1") << field
+            << QStringLiteral("IP地址第%1段").arg(field + 1);
+    }
+    QTest::newRow("status part 0 reads its text")
+        << QStringLiteral("statusPart0") << -1 << QStringLiteral("状态：软件准备就绪");
+    QTest::newRow("status part 1 reads its text")
+        << QStringLiteral("statusPart1") << -1 << learningHint;
+}
+
+void TestMainWindow::boxesHaveAccessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(int, field);
+    QFETCH(QString, name);
+
+    const auto window = openWindow();
+    QWidget *widget = window->findChild<QWidget *>(control);
+    QVERIFY(widget);
+    if (field >= 0)
+        widget = static_cast<Ipv4AddressEdit *>(widget)->field(field);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    if (control.startsWith(QLatin1String("statusPart")))
+        QVERIFY(!accessible->text(QAccessible::Description).isEmpty());
+}
+
+// The tool's own message boxes show Qt's buttons, which read Chinese like the rest of the tool.
+void TestMainWindow::messageBoxesSpeakChinese()
+{
+    lumetra::setUpApplication(*qApp);
+    const auto dialogs = lumetra::makeDesktopDialogs();
+    QStringList buttons;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        buttons << box->button(QMessageBox::Ok)->text() << box->button(QMessageBox::Cancel)->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    const auto answer = dialogs->showMessage(
+        QStringLiteral("是否放弃数据保存"), QStringLiteral("操作提示"),
+        lumetra::UserDialogs::Icon::None, lumetra::UserDialogs::Buttons::OkCancel);
+    QCOMPARE(answer, lumetra::UserDialogs::Answer::Cancel);
+    QCOMPARE(buttons, QStringList({QStringLiteral("确定"), QStringLiteral("取消")}));
+}
+
+// A pasted text with line breaks must not plant lines of its own in the settings file.
+void TestMainWindow::pastedPortKeepsItsFirstLine()
+{
+    {
+        const auto window = openWindow();
+        auto *portBox = control<QLineEdit>(*window, QStringLiteral("主机端口"));
+        portBox->selectAll();
+        QGuiApplication::clipboard()->setText(QStringLiteral("81\n[启动窗口]\n宽度=1"));
+        QTest::keySequence(portBox, QKeySequence::Paste);
+        QCOMPARE(portBox->text(), QStringLiteral("81"));
+        window->resize(600, 550);
+        window->close();
+    }
+    const QByteArray file = settingsFile();
+    QVERIFY2(file.contains("\r\nPort=81\r\n"), file.constData());
+    QCOMPARE(file.count(g(QStringLiteral("[启动窗口]"))), 1);
+    QVERIFY(file.contains(g(QStringLiteral("宽度=600"))));
 }
 
 void TestMainWindow::startsAsDesigned()

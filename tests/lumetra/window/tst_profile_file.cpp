@@ -34,6 +34,8 @@ private slots:
     void readsOneKey();
     void writeChangesOnlyItsLine_data();
     void writeChangesOnlyItsLine();
+    void valueIsWrittenAsOneLine_data();
+    void valueIsWrittenAsOneLine();
     void writesTheSettingsFileOfOneRun();
     void fileErrors();
     void failedWriteKeepsTheOldFile();
@@ -139,6 +141,29 @@ void TestProfileFile::writeChangesOnlyItsLine()
     const QByteArray written = withProfileValue(before, section, key, value);
     QCOMPARE(written, after);
     QCOMPARE(profileValue(written, section, key), value);
+}
+
+// A line break in a value would end the entry and plant what follows as lines of their own.
+void TestProfileFile::valueIsWrittenAsOneLine_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("a planted section") << g(u"81\n[启动窗口]\n宽度=1") << QByteArray("81");
+    QTest::newRow("CR LF at the end") << QByteArray("8081\r\n") << QByteArray("8081");
+    QTest::newRow("a lone CR") << QByteArray("a\rb") << QByteArray("a");
+    QTest::newRow("a break first") << QByteArray("\nx") << QByteArray();
+}
+
+void TestProfileFile::valueIsWrittenAsOneLine()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, written);
+
+    const QByteArray before = g(u"[主机端口]\r\nPort=8081\r\n");
+    const QByteArray after = withProfileValue(before, g(u"主机端口"), "Port", value);
+    QCOMPARE(after, g(u"[主机端口]\r\nPort=") + written + "\r\n");
+    QCOMPARE(withProfileValue(QByteArray(), "s", "k", value), "[s]\r\nk=" + written + "\r\n");
 }
 
 void TestProfileFile::writesTheSettingsFileOfOneRun()

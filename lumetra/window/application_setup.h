@@ -1,0 +1,10 @@
+#pragma once
+
+class QApplication;
+
+namespace lumetra {
+
+// What the program sets up before its window is created: Qt's own texts in Chinese.
+void setUpApplication(QApplication &application);
+
+} // namespace lumetra
