@@ -33,6 +33,11 @@ ReceivePath::ReceivePath(HostLink &link, const ReceiveControls &controls,
     connect(m_controls.clearReceiveButton, &QAbstractButton::clicked, this,
             &ReceivePath::clearReceived);
     connect(&m_link, &HostLink::dataArrived, this, &ReceivePath::handleArrival);
+
+    m_clock.start();
+    m_decisionTimer.setSingleShot(true);
+    m_decisionTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_decisionTimer, &QTimer::timeout, this, &ReceivePath::decideSingleByte);
 }
 
 QByteArray ReceivePath::receivedText() const
@@ -57,18 +62,37 @@ void ReceivePath::clearReceived()
     m_controls.receiveBox->clear();
 }
 
-// A run of exactly one byte is the host's acknowledgement when it is 00 and is dropped
-// otherwise; anything longer is learned data, even when it starts with 00.
 void ReceivePath::handleArrival(const QByteArray &bytes)
 {
-    const QByteArray hex = BytesToHexText(bytes);
-    if (hex == "00") {
+    apply(m_arrivalStep.arrive(bytes, m_clock.elapsed()));
+    scheduleDecision();
+}
+
+void ReceivePath::decideSingleByte()
+{
+    apply(m_arrivalStep.settle(m_clock.elapsed()));
+    scheduleDecision();
+}
+
+// A single byte that stood alone is the acknowledgement when it is 00 and is dropped
+// otherwise; everything else is learned data, even when it starts with 00.
+void ReceivePath::apply(const ArrivalStep::Outcome &outcome)
+{
+    if (outcome.acknowledged) {
         m_setStatusText(gbk::toUnicode(gbk::fromUnicode(QStringLiteral("操作状态：")) +
                                        m_memory.lastCaption +
                                        gbk::fromUnicode(QStringLiteral("送成功！"))));
     }
-    if (hex.size() != 2)
-        m_controls.receiveBox->appendAtEnd(QString::fromLatin1(hex));
+    if (!outcome.data.isEmpty())
+        m_controls.receiveBox->appendAtEnd(QString::fromLatin1(BytesToHexText(outcome.data)));
+}
+
+void ReceivePath::scheduleDecision()
+{
+    if (const std::optional<qint64> due = m_arrivalStep.decisionDue())
+        m_decisionTimer.start(int(std::max<qint64>(0, *due - m_clock.elapsed())));
+    else
+        m_decisionTimer.stop();
 }
 
 } // namespace lumetra

@@ -2,11 +2,15 @@
 
 // Learning and the receive path: the learn buttons send their one-byte commands, and every
 // run of bytes from the host becomes either the acknowledgement's status text or hex text at
-// the end of the receive box.
+// the end of the receive box (ArrivalStep says which).
+
+#include "link/arrival_step.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -38,6 +42,9 @@ public:
     // as its handler has run, so this is always complete.
     QByteArray receivedText() const;
 
+    // True while a single byte from the host waits to see whether more data follows it.
+    bool holdsSingleByte() const { return m_arrivalStep.decisionDue().has_value(); }
+
 public slots:
     void startLearning();
     void stopLearning();
@@ -45,10 +52,17 @@ public slots:
     void handleArrival(const QByteArray &bytes);
 
 private:
+    void decideSingleByte();
+    void apply(const ArrivalStep::Outcome &outcome);
+    void scheduleDecision();
+
     HostLink &m_link;
     ReceiveControls m_controls;
     const ChannelMemory &m_memory;
     std::function<void(const QString &)> m_setStatusText;
+    ArrivalStep m_arrivalStep;
+    QElapsedTimer m_clock;
+    QTimer m_decisionTimer;
 };
 
 } // namespace lumetra

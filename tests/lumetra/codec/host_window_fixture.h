@@ -86,6 +86,10 @@ public:
     }
     QByteArray receivedOnHost() const { return m_onHost; }
 
+    // Each write goes out at once rather than waiting for the window's acknowledgement, so
+    // that small pieces reach the window as small arrivals.
+    void sendPiecesWithoutDelay() { m_host->setSocketOption(QAbstractSocket::LowDelayOption, 1); }
+
     void hostSends(const QByteArray &bytes)
     {
         m_host->write(bytes);

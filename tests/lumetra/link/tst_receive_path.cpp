@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 
 using namespace lumetra;
 using namespace lumetra::test;
@@ -31,6 +32,7 @@ private slots:
     void arrivals_data();
     void arrivals();
     void singleByteOtherThan00IsDropped();
+    void codeInOneBytePiecesArrivesWhole();
     void learnAndSendWithTheSimulator();
 };
 
@@ -123,20 +125,51 @@ void TestReceivePath::arrivals()
     QCOMPARE(fixture.status(), statusAfter);
 }
 
-// One byte other than 00 leaves no trace. Over a socket it could not be told apart from a
-// byte that never came, so it is handed to the window as the link hands over an arrival.
+// One byte other than 00, alone, leaves no trace. Over a socket it could not be told apart
+// from a byte that never came, so it is handed to the window as the link hands over an arrival.
 void TestReceivePath::singleByteOtherThan00IsDropped()
 {
     HostWindowFixture fixture;
+    ReceivePath *path = fixture.window().receivePath();
     ReceiveView *box = receiveBox(fixture);
     box->setPlainText(QStringLiteral("AB"));
     emit fixture.window().hostLink()->dataArrived(QByteArray("\x5A", 1));
+    QVERIFY(path->holdsSingleByte());
+    QTRY_VERIFY(!path->holdsSingleByte());
     QCOMPARE(box->toPlainText(), QStringLiteral("AB"));
     QCOMPARE(fixture.status(), QStringLiteral("状态：软件准备就绪"));
 
     emit fixture.window().hostLink()->dataArrived(QByteArray(1, '\0'));
+    QTRY_COMPARE(fixture.status(), QStringLiteral("操作状态：送成功！"));
     QCOMPARE(box->toPlainText(), QStringLiteral("AB"));
-    QCOMPARE(fixture.status(), QStringLiteral("操作状态：送成功！"));
+}
+
+// A host that writes its learned code one byte at a time, 5 ms apart: every piece is learned
+// data and the code reads whole.
+void TestReceivePath::codeInOneBytePiecesArrivesWhole()
+{
+    HostWindowFixture fixture;
+    QVERIFY(fixture.connectToLoopbackHost());
+    fixture.sendPiecesWithoutDelay();
+    QByteArray code;
+    for (int i = 0; i < 48; ++i)
+        code.append(char(0x10 + i * 5));
+
+    qsizetype sent = 0;
+    QTimer pace;
+    pace.setTimerType(Qt::PreciseTimer);
+    connect(&pace, &QTimer::timeout, &pace, [&] {
+        if (sent < code.size())
+            fixture.hostSends(code.mid(sent++, 1));
+        else
+            pace.stop();
+    });
+    pace.start(5);
+    ReceiveView *box = receiveBox(fixture);
+    QTRY_COMPARE(box->toPlainText(), QString::fromLatin1(code.toHex().toUpper()));
+    QTRY_VERIFY(!fixture.window().receivePath()->holdsSingleByte());
+    QCOMPARE(box->toPlainText(), QString::fromLatin1(code.toHex().toUpper()));
+    QCOMPARE(fixture.status(), connectedStatus);
 }
 
 // The whole way with the real simulator: learn, the code comes in two fragments and reads as

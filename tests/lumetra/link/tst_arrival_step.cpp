@@ -1,0 +1,106 @@
+#include "link/arrival_step.h"
+
+#include <QTest>
+
+using lumetra::ArrivalStep;
+
+namespace {
+
+// One event of a script: an arrival of bytes at a time, or a look at the clock ("settle") at a
+// time, as the receive path's timer does.
+struct Event
+{
+    qint64 atMs;
+    QByteArray bytes; // empty: settle
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Event>)
+
+class TestArrivalStep : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runs_data();
+    void runs();
+    void piecesOfOneByteAtAnyPaceWithinTheGap();
+};
+
+void TestArrivalStep::runs_data()
+{
+    QTest::addColumn<QList<Event>>("events");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<int>("acknowledgements");
+
+    const QByteArray zero(1, '\0');
+    constexpr qint64 gap = ArrivalStep::runGapMs;
+
+    QTest::newRow("two bytes are data at once")
+        << QList<Event>{{0, "\x12\xAB"}} << QByteArray("\x12\xAB") << 0;
+    QTest::newRow("a lone 00 is the acknowledgement")
+        << QList<Event>{{0, zero}, {gap, {}}} << QByteArray() << 1;
+    QTest::newRow("a lone 5A is dropped")
+        << QList<Event>{{0, "\x5A"}, {gap, {}}} << QByteArray() << 0;
+    QTest::newRow("nothing is decided before the gap has passed")
+        << QList<Event>{{0, zero}, {gap - 1, {}}} << QByteArray() << 0;
+    QTest::newRow("one byte right after data is data")
+        << QList<Event>{{0, "\x01\x02"}, {5, "\x03"}} << QByteArray("\x01\x02\x03") << 0;
+    QTest::newRow("one byte followed by more within the gap is data")
+        << QList<Event>{{0, "\x01"}, {gap - 1, "\x02\x03"}} << QByteArray("\x01\x02\x03") << 0;
+    QTest::newRow("00 followed by more is data, not an acknowledgement")
+        << QList<Event>{{0, zero}, {3, zero}, {gap + 10, {}}} << QByteArray(2, '\0') << 0;
+    QTest::newRow("alternating two and one byte pieces")
+        << QList<Event>{{0, "\x01\x02"}, {5, "\x03"}, {10, "\x04\x05"}, {15, "\x06"}}
+        << QByteArray("\x01\x02\x03\x04\x05\x06") << 0;
+    QTest::newRow("one byte a full gap after data stands alone")
+        << QList<Event>{{0, "\x01\x02"}, {gap, zero}, {2 * gap, {}}} << QByteArray("\x01\x02") << 1;
+    QTest::newRow("a late look still decides the byte alone before the next arrival")
+        << QList<Event>{{0, zero}, {gap + 50, "\x01\x02"}} << QByteArray("\x01\x02") << 1;
+    QTest::newRow("two acknowledgements far apart")
+        << QList<Event>{{0, zero}, {100, {}}, {1000, zero}, {1100, {}}} << QByteArray() << 2;
+}
+
+void TestArrivalStep::runs()
+{
+    QFETCH(QList<Event>, events);
+    QFETCH(QByteArray, data);
+    QFETCH(int, acknowledgements);
+
+    ArrivalStep step;
+    QByteArray appended;
+    int acknowledged = 0;
+    for (const Event &event : events) {
+        const ArrivalStep::Outcome outcome =
+            event.bytes.isEmpty() ? step.settle(event.atMs) : step.arrive(event.bytes, event.atMs);
+        appended += outcome.data;
+        acknowledged += outcome.acknowledged ? 1 : 0;
+    }
+    QCOMPARE(appended, data);
+    QCOMPARE(acknowledged, acknowledgements);
+}
+
+// A host that writes a 48-byte code one byte at a time: every byte is learned data, whatever
+// the pace, as long as the pieces come within the gap of each other.
+void TestArrivalStep::piecesOfOneByteAtAnyPaceWithinTheGap()
+{
+    QByteArray code;
+    for (int i = 0; i < 48; ++i)
+        code.append(char(i * 37 + 1));
+    for (const qint64 pace : {qint64(0), qint64(5), ArrivalStep::runGapMs - 1}) {
+        ArrivalStep step;
+        QByteArray appended;
+        qint64 now = 1000;
+        for (const char byte : code) {
+            appended += step.arrive(QByteArray(1, byte), now).data;
+            now += pace;
+        }
+        appended += step.settle(now + ArrivalStep::runGapMs).data;
+        QCOMPARE(appended, code);
+        QVERIFY(!step.decisionDue());
+    }
+}
+
+QTEST_APPLESS_MAIN(TestArrivalStep)
+#include "tst_arrival_step.moc"
