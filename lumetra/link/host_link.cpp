@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -100,6 +101,7 @@ HostLink::HostLink(std::shared_ptr<Pinger> pinger, int livenessPeriodMs, QObject
         m_pinger = makeSystemPinger();
     m_shared->receiver = this;
     m_livenessTimer->setObjectName(QStringLiteral("livenessTimer"));
+    m_socket->setReadBufferSize(readAheadSize);
     connect(m_socket, &QTcpSocket::readyRead, this, &HostLink::readArrivedData);
     connect(m_socket, &QTcpSocket::disconnected, this, &HostLink::handleSocketClosed);
     connect(m_livenessTimer, &QTimer::timeout, this, &HostLink::runLivenessTick);
@@ -268,11 +270,30 @@ void HostLink::setLivenessPeriod(int periodMs)
         m_livenessTimer->start(periodMs);
 }
 
+// One piece per call; what is left waits for the next turn of the event loop, so that paint
+// events, timers and the user's input come in between the pieces of a flood.
 void HostLink::readArrivedData()
 {
-    const QByteArray bytes = m_socket->readAll();
+    const qint64 waiting = m_socket->bytesAvailable();
+    if (waiting <= 0)
+        return;
+    qint64 take = std::min(waiting, readChunkSize);
+    // A single byte left on its own would reach the receive path as a piece of one byte.
+    if (waiting - take == 1)
+        take = waiting;
+    const QByteArray bytes = m_socket->read(take);
+    if (m_socket->bytesAvailable() > 0 && !m_readQueued) {
+        m_readQueued = true;
+        QMetaObject::invokeMethod(this, &HostLink::readQueuedData, Qt::QueuedConnection);
+    }
     if (!bytes.isEmpty())
         emit dataArrived(bytes);
+}
+
+void HostLink::readQueuedData()
+{
+    m_readQueued = false;
+    readArrivedData();
 }
 
 void HostLink::handleSocketClosed()

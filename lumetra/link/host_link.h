@@ -29,6 +29,12 @@ public:
 
     static constexpr int defaultLivenessPeriodMs = 3000;
     static constexpr int pingTimeoutMs = 1000;
+    // The most one data arrival hands over. A flood is read in pieces of this size with the
+    // event loop running between them, so no arrival holds the window up for long.
+    static constexpr qint64 readChunkSize = 64 * 1024;
+    // What the socket keeps read ahead of the window; beyond it the host waits (TCP flow
+    // control) instead of the data piling up in memory.
+    static constexpr qint64 readAheadSize = 1024 * 1024;
 
     // livenessPeriodMs is the period of the liveness timer while it runs. Without a pinger the
     // system's ICMP echo is used.
@@ -68,7 +74,8 @@ public:
 signals:
     void stateChanged(lumetra::HostLink::State state);
     void statusTextChanged(const QString &text);
-    // Everything readable at one readyRead, at least one byte; no message boundaries.
+    // A run of bytes from the host, at least one and at most readChunkSize (one more when that
+    // would leave a single byte behind); no message boundaries.
     void dataArrived(const QByteArray &bytes);
     void closedByHost();
 
@@ -83,6 +90,7 @@ private:
     void setState(State state);
     void setLivenessPeriod(int periodMs);
     void readArrivedData();
+    void readQueuedData();
     void handleSocketClosed();
     QString address() const;
 
@@ -98,6 +106,7 @@ private:
     int m_failureCount = 0;
     bool m_tickDeferred = false;
     bool m_shutDown = false;
+    bool m_readQueued = false;
 };
 
 } // namespace lumetra

@@ -73,6 +73,7 @@ private slots:
     void failedConnect_data();
     void failedConnect();
     void clickDuringAttemptDisconnectsAndAttemptStillReports();
+    void floodArrivesInBoundedPieces();
     void hostClosingOnlyChangesState();
     void offlineAfterThirdCountedFailure_data();
     void offlineAfterThirdCountedFailure();
@@ -220,6 +221,40 @@ void TestHostLink::clickDuringAttemptDisconnectsAndAttemptStillReports()
     QTRY_COMPARE_WITH_TIMEOUT(fixture.link->state(), State::Connected, attemptTimeoutMs);
     QCOMPARE(fixture.status(), connectedText);
     QCOMPARE(fixture.link->livenessPeriod(), handDrivenPeriod);
+}
+
+// A flood is handed over in pieces of bounded size, with the event loop running in between,
+// and nothing is lost: not the bytes still read ahead when the host closes the connection, and
+// no piece of a single byte is split off the stream.
+void TestHostLink::floodArrivesInBoundedPieces()
+{
+    LinkFixture fixture;
+    std::unique_ptr<QTcpSocket> hostSide(connectToServer(fixture));
+    QVERIFY(hostSide);
+    QByteArray flood(3 * 1024 * 1024 + 1, Qt::Uninitialized);
+    for (qsizetype i = 0; i < flood.size(); ++i)
+        flood[i] = char(i * 131 + i / 251);
+
+    QByteArray joined;
+    QList<qsizetype> pieces;
+    int turnsBetweenPieces = 0;
+    QTimer turn;
+    connect(&turn, &QTimer::timeout, &turn, [&] { ++turnsBetweenPieces; });
+    turn.start(0);
+    connect(fixture.link.get(), &HostLink::dataArrived, this, [&](const QByteArray &bytes) {
+        joined += bytes;
+        pieces << bytes.size();
+    });
+    hostSide->write(flood);
+    QVERIFY(hostSide->waitForBytesWritten(attemptTimeoutMs) || hostSide->bytesToWrite() == 0);
+    hostSide->disconnectFromHost();
+    QTRY_COMPARE_WITH_TIMEOUT(joined.size(), flood.size(), attemptTimeoutMs);
+    QVERIFY(joined == flood);
+    QVERIFY(pieces.size() >= flood.size() / HostLink::readChunkSize);
+    for (const qsizetype piece : pieces)
+        QVERIFY2(piece > 1 && piece <= HostLink::readChunkSize + 1,
+                 qPrintable(QString::number(piece)));
+    QVERIFY(turnsBetweenPieces > 0);
 }
 
 void TestHostLink::hostClosingOnlyChangesState()
