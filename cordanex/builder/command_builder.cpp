@@ -48,28 +48,35 @@ QByteArray ToEscapedHexForm(const QByteArray &text)
     return escaped;
 }
 
-QByteArray BuildCommandText(const CommandForm &form, const QByteArray &outputText)
+CommandOutput BuildCommandOutput(const CommandForm &form)
 {
-    // The escaped form is meant to be copied as one command, so it starts from an empty box.
-    QByteArray text = form.escapedOutput ? QByteArray() : outputText;
+    // The escaped form is meant to be copied as one command, so it starts from an empty box;
+    // the relay listing and a message replace the box too then, but stay in plain form.
+    CommandOutput output;
+    output.replacesBox = form.escapedOutput;
 
     if (form.portCode == rs485PortCode && form.rs485Device == vantrelDeviceCode) {
-        text.append(
-            BuildRelayListing(form.portCode, form.baudCode, form.formatCode, form.deviceCode));
-        return text;
+        output.text =
+            BuildRelayListing(form.portCode, form.baudCode, form.formatCode, form.deviceCode);
+        return output;
     }
 
     const EncodedPayload payload = EncodePayload(form.payloadText, form.payloadMode);
     if (!payload.isValid()) {
-        text.append(payload.message);
-        return text;
+        output.text = payload.message;
+        return output;
     }
 
-    const QByteArray command = buildSendCommand(form, payload.bytes);
+    output.text = buildSendCommand(form, payload.bytes);
     if (form.escapedOutput)
-        return ToEscapedHexForm(command);
-    text.append(command);
-    return text;
+        output.text = ToEscapedHexForm(output.text);
+    return output;
+}
+
+QByteArray BuildCommandText(const CommandForm &form, const QByteArray &outputText)
+{
+    const CommandOutput output = BuildCommandOutput(form);
+    return output.replacesBox ? output.text : outputText + output.text;
 }
 
 } // namespace cordanex

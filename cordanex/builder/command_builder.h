@@ -25,6 +25,16 @@ struct CommandForm
     QByteArray payloadText;              // GBK
 };
 
+// What one click of OK writes: the command, the message or the relay listing (GBK, CR LF line
+// breaks), and whether it replaces the output box's text (the escaped form, meant to be copied
+// as one command) or is appended to it. The box's current text plays no part in it.
+struct CommandOutput
+{
+    QByteArray text;
+    bool replacesBox = false;
+};
+CommandOutput BuildCommandOutput(const CommandForm &form);
+
 // The output box's new text after one click of OK, given its current text (GBK, CR LF line
 // breaks). Without the escaped form the click's command, message or relay listing is appended
 // to the current text; with it the box afterwards holds only what this click writes.

@@ -281,23 +281,22 @@ void AssistantWindow::ApplyRs485DeviceRules()
     m_deviceIdList->setEnabled(vantrel);
 }
 
+// The click hands the builder only the form: the box's text decides nothing, so a long-used
+// box is neither read nor converted, and the new text is inserted at its end.
 void AssistantWindow::runCommandBuilder()
 {
-    const QByteArray before = gbk::fromEditorText(m_outputBox->toPlainText());
-    showOutputText(before, BuildCommandText(ReadCommandForm(), before));
+    showCommandOutput(BuildCommandOutput(ReadCommandForm()));
 }
 
-void AssistantWindow::showOutputText(const QByteArray &before, const QByteArray &after)
+void AssistantWindow::showCommandOutput(const CommandOutput &output)
 {
-    // A long-used box holds many commands; when the click only added text, insert just the
-    // new tail instead of laying the whole document out again.
     QTextCursor cursor(m_outputBox->document());
-    if (after.startsWith(before)) {
+    if (output.replacesBox) {
+        m_outputBox->setPlainText(gbk::toEditorText(output.text));
         cursor.movePosition(QTextCursor::End);
-        cursor.insertText(gbk::toEditorText(after.sliced(before.size())));
     } else {
-        m_outputBox->setPlainText(gbk::toEditorText(after));
         cursor.movePosition(QTextCursor::End);
+        cursor.insertText(gbk::toEditorText(output.text));
     }
     m_outputBox->setTextCursor(cursor);
     m_outputBox->ensureCursorVisible();

@@ -44,7 +44,7 @@ private:
     void ApplyPortRules();
     void ApplyRs485DeviceRules();
     void runCommandBuilder();
-    void showOutputText(const QByteArray &before, const QByteArray &after);
+    void showCommandOutput(const CommandOutput &output);
 
     QComboBox *m_sendPortList = nullptr;
     QComboBox *m_baudList = nullptr;

@@ -1,0 +1,55 @@
+// One click of 确定 with a long-used output box: the click's cost must follow what it adds, not
+// what the box already holds. The real window, offscreen, with 20 MB of earlier commands.
+
+#include "window/assistant_window.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// range(0): megabytes already in the box; range(1): 1 to repaint the box after each click.
+void BM_ClickWithFullOutputBox(benchmark::State &state)
+{
+    const qsizetype heldBytes = state.range(0) * 1024 * 1024;
+    const bool repaint = state.range(1) != 0;
+    cordanex::AssistantWindow window;
+    window.show();
+    auto *output = window.findChild<QPlainTextEdit *>(QStringLiteral("outputBox"));
+    auto *input = window.findChild<QLineEdit *>(QStringLiteral("inputBox"));
+    auto *ok = window.findChild<QPushButton *>(QStringLiteral("okButton"));
+
+    const QString line = QStringLiteral("EE B3 00 03 00 01 02 03 04 05 06 07 08 09 FF FC FF FF\n");
+    output->setPlainText(line.repeated(heldBytes / line.size()));
+    input->setText(QStringLiteral("01 02 03"));
+    QCoreApplication::processEvents();
+
+    for (auto _ : state) {
+        ok->click();
+        // The box laid out and painted as a user sees it after the click.
+        if (repaint)
+            output->viewport()->repaint();
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ClickWithFullOutputBox)
+    ->ArgsProduct({{0, 20}, {0, 1}})
+    ->ArgNames({"held_MB", "repaint"})
+    ->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
