@@ -1,6 +1,7 @@
 #include "library/library_panel.h"
 
 #include "gbk/gbk_text.h"
+#include "library/ir_library.h"
 #include "library/whole_file.h"
 
 #include <QAbstractButton>
@@ -15,12 +16,7 @@ namespace lumetra {
 
 namespace {
 
-const QString kFriendlyTitle = QStringLiteral("友情提示");
 const QString kOperationTitle = QStringLiteral("操作提示");
-const QString kLearnFirst = QStringLiteral("请先学习红外数据");
-const QString kBadIrData = QStringLiteral("红外数据错误，请重新录取。");
-const QString kNoLibrary = QStringLiteral("请先建立红外数据库或者打开现有数据库");
-const QString kNoSelection = QStringLiteral("请先选中需要替换的遥控按钮");
 
 // The two filters differ in their closing parenthesis, and both are shown as they stand.
 const UserDialogs::FileFilter kOpenFilter{QStringLiteral("红外数据库（*.ir）"),
@@ -175,61 +171,32 @@ QByteArray LibraryPanel::receiveBoxText() const
     return m_controls.receiveText();
 }
 
-bool LibraryPanel::receiveTextHasEvenLength(const QByteArray &text) const
+bool LibraryPanel::warnIfAny(LibraryMessage message)
 {
-    // The length counts the untrimmed text, spaces and line breaks included.
-    return text.size() % 2 == 0;
-}
-
-void LibraryPanel::warn(const QString &text, const QString &title)
-{
-    m_dialogs->showMessage(text, title, UserDialogs::Icon::Warning, UserDialogs::Buttons::Ok);
-}
-
-int LibraryPanel::selectedRowOrWarn()
-{
-    if (rowCount() == 0) {
-        warn(kNoLibrary, kFriendlyTitle);
-        return -1;
-    }
-    const int row = selectedRow();
-    if (row < 0)
-        warn(kNoSelection, kFriendlyTitle);
-    return row;
+    if (message == LibraryMessage::None)
+        return false;
+    const LibraryMessageText box = libraryMessageText(message);
+    m_dialogs->showMessage(box.text, box.title, UserDialogs::Icon::Warning,
+                           UserDialogs::Buttons::Ok);
+    return true;
 }
 
 void LibraryPanel::AddToLibrary()
 {
     const QByteArray received = receiveBoxText();
-    if (received.isEmpty()) {
-        warn(kLearnFirst, kFriendlyTitle);
+    if (warnIfAny(checkAddToLibrary(received)))
         return;
-    }
-    if (!receiveTextHasEvenLength(received)) {
-        warn(kBadIrData, kOperationTitle);
-        return;
-    }
-    const QByteArray keyName = gbk::TrimSpaces(gbk::fromUnicode(m_controls.keyNameBox->text()));
-    AppendRow(keyName, QByteArray::number(received.size()), gbk::TrimSpaces(received));
+    const IrCodeEntry entry =
+        newLibraryEntry(gbk::fromUnicode(m_controls.keyNameBox->text()), received);
+    AppendRow(entry.keyName, entry.irLength, entry.irData);
 }
 
 void LibraryPanel::ReplaceSelected()
 {
-    const QByteArray received = receiveBoxText();
-    if (received.isEmpty()) {
-        warn(kLearnFirst, kFriendlyTitle);
+    const int row = selectedRow();
+    if (warnIfAny(checkReplaceSelected(receiveBoxText(), rowCount(), row)))
         return;
-    }
-    const int row = selectedRowOrWarn();
-    if (row < 0)
-        return;
-    if (!receiveTextHasEvenLength(received)) {
-        warn(kBadIrData, kOperationTitle);
-        return;
-    }
-    const QString question = QStringLiteral("你确定需要替换按键【") +
-                             m_controls.list->topLevelItem(row)->text(KeyNameColumn) +
-                             QStringLiteral("】的红外数据吗？");
+    const QString question = gbk::toUnicode(replaceQuestion(entryAt(row).keyName));
     if (m_dialogs->showMessage(question, kOperationTitle, UserDialogs::Icon::Warning,
                                UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok) {
         return;
@@ -238,15 +205,15 @@ void LibraryPanel::ReplaceSelected()
     QTreeWidgetItem *item = m_controls.list->topLevelItem(row);
     if (!item)
         return;
-    const QByteArray current = receiveBoxText();
-    item->setText(IrLengthColumn, QString::number(current.size()));
-    item->setText(IrDataColumn, gbk::toUnicode(gbk::TrimSpaces(current)));
+    const IrCodeEntry replaced = replacedEntry(entryAt(row), receiveBoxText());
+    item->setText(IrLengthColumn, gbk::toUnicode(replaced.irLength));
+    item->setText(IrDataColumn, gbk::toUnicode(replaced.irData));
 }
 
 void LibraryPanel::RenameKey()
 {
-    const int row = selectedRowOrWarn();
-    if (row < 0)
+    const int row = selectedRow();
+    if (warnIfAny(checkRenameKey(rowCount(), row)))
         return;
     // Taken as typed, spaces included; only what GBK can hold reaches the library.
     m_controls.list->topLevelItem(row)->setText(
@@ -298,10 +265,8 @@ void LibraryPanel::OpenDatabase()
 
 void LibraryPanel::SaveDatabase()
 {
-    if (rowCount() == 0) {
-        warn(kNoLibrary, kFriendlyTitle);
+    if (warnIfAny(rowCount() == 0 ? LibraryMessage::NoLibrary : LibraryMessage::None))
         return;
-    }
     const std::optional<QString> chosen =
         m_dialogs->chooseFile(UserDialogs::FileMode::Save, kSaveFilter, m_lastChosenPath);
     if (!chosen || chosen->isEmpty())
@@ -314,7 +279,9 @@ void LibraryPanel::SaveDatabase()
         entries.append(entryAt(row));
     const QString target = irDatabaseTargetPath(*chosen);
     if (!writeWholeFile(target, writeIrDatabase(entries))) {
-        warn(QStringLiteral("无法保存文件：") + QDir::toNativeSeparators(target), kOperationTitle);
+        m_dialogs->showMessage(QStringLiteral("无法保存文件：") + QDir::toNativeSeparators(target),
+                               kOperationTitle, UserDialogs::Icon::Warning,
+                               UserDialogs::Buttons::Ok);
     }
 }
 

@@ -5,6 +5,7 @@
 // library; the panel keeps no copy of it.
 
 #include "library/ir_database.h"
+#include "library/ir_library.h"
 #include "library/user_dialogs.h"
 
 #include <QObject>
@@ -76,11 +77,8 @@ private:
     void setUpList();
     void keepSelectionVisible();
     QByteArray receiveBoxText() const;
-    bool receiveTextHasEvenLength(const QByteArray &text) const;
-    void warn(const QString &text, const QString &title);
-    // The selected row, or -1 after telling the user why there is none (an empty library is
-    // reported before a missing selection).
-    int selectedRowOrWarn();
+    // Shows the message's box; false, and nothing shown, for LibraryMessage::None.
+    bool warnIfAny(LibraryMessage message);
 
     LibraryControls m_controls;
     QWidget *m_listViewport = nullptr; // compared only: events can come while the list is dying
