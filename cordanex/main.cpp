@@ -1,3 +1,4 @@
+#include "desktop/termination_signals.h"
 #include "window/application_setup.h"
 #include "window/assistant_window.h"
 
@@ -10,5 +11,10 @@ int main(int argc, char *argv[])
 
     cordanex::AssistantWindow window;
     window.show();
+
+    // A logout or kill closes the window as its close button does.
+    desktop::TerminationSignals termination;
+    QObject::connect(&termination, &desktop::TerminationSignals::received,
+                     &QApplication::closeAllWindows);
     return application.exec();
 }

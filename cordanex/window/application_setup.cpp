@@ -10,6 +10,8 @@ namespace cordanex {
 void setUpApplication(QApplication &application)
 {
     desktop::installQtChineseTranslation(application);
+    // The desktop finds the menu entry, and with it the icon, by this name (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.centralcontrol.Cordanex"));
     installOliveLook(application);
     application.setWindowIcon(applicationIcon());
 }

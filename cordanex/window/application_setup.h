@@ -5,7 +5,7 @@ class QApplication;
 namespace cordanex {
 
 // What the program sets up before its window is created: Qt's own texts in Chinese, the
-// olive-green look and the application icon.
+// olive-green look, the application icon and the name of its menu entry.
 void setUpApplication(QApplication &application);
 
 } // namespace cordanex

@@ -1,9 +1,6 @@
 #include "window/olive_look.h"
 
 #include <QApplication>
-#include <QFont>
-#include <QPainter>
-#include <QPainterPath>
 #include <QStyleFactory>
 
 namespace cordanex {
@@ -47,40 +44,9 @@ void installOliveLook(QApplication &application)
 
 QImage applicationIconImage()
 {
-    constexpr int size = 128;
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-
-    // An olive tile with a light output sheet on it, carrying lines of hex pairs.
-    const QColor frame(oliveFrameColour);
-    QLinearGradient tile(0, 0, 0, size);
-    tile.setColorAt(0, frame.lighter(115));
-    tile.setColorAt(1, frame.darker(140));
-    painter.setPen(QPen(frame.darker(170), 3));
-    painter.setBrush(tile);
-    painter.drawRoundedRect(QRectF(4, 4, size - 8, size - 8), 20, 20);
-
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(250, 252, 244));
-    painter.drawRoundedRect(QRectF(20, 22, 88, 84), 8, 8);
-
-    QFont font(QStringLiteral("DejaVu Sans Mono"));
-    font.setStyleHint(QFont::Monospace);
-    font.setBold(true);
-    font.setPixelSize(19);
-    painter.setFont(font);
-    painter.setPen(frame.darker(220));
-    painter.drawText(QRectF(20, 28, 88, 24), Qt::AlignCenter, QStringLiteral("EE B3"));
-    painter.setPen(frame.darker(160));
-    painter.drawText(QRectF(20, 52, 88, 24), Qt::AlignCenter, QStringLiteral("41 42"));
-    painter.setPen(frame.darker(220));
-    painter.drawText(QRectF(20, 76, 88, 24), Qt::AlignCenter, QStringLiteral("FF FC"));
-    painter.end();
-
-    return image.convertToFormat(QImage::Format_ARGB32);
+    // The artwork (cordanex/data/*.svg), rendered at 128 x 128 when the program is built.
+    return QImage(QStringLiteral(":/icons/org.example.centralcontrol.Cordanex.png"))
+        .convertToFormat(QImage::Format_ARGB32);
 }
 
 QIcon applicationIcon()

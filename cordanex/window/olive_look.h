@@ -18,7 +18,7 @@ QPalette olivePalette(const QPalette &systemPalette);
 // from the palette, with olivePalette().
 void installOliveLook(QApplication &application);
 
-// The application icon, drawn at start-up: one 128 x 128 image, 32-bit colour with alpha.
+// The application icon: one 128 x 128 image, 32-bit colour with alpha.
 QImage applicationIconImage();
 QIcon applicationIcon();
 

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
 #include <QPalette>
 #include <QPixmap>
 #include <QStyleFactory>
@@ -19,60 +18,15 @@ constexpr std::array<QRgb, 16> iconColours = {
     0xFFFFFF00, 0xFF00C000, 0xFF0060FF, 0xFFFFFFFF, 0xFF00FFFF, 0xFFFF8000, 0xFF8000FF, 0xFF008080,
 };
 
-enum Colour : std::size_t {
-    Outline = 1,
-    Body = 2,
-    Key = 3,
-    Edge = 4,
-    Light = 5,
-    Red = 6,
-    DarkRed = 7,
-    Green = 9,
-    Blue = 10,
-    White = 11,
-};
-
-QColor colour(Colour index)
+// The artwork (lumetra/data/*.svg, rendered at 32 x 32 when the program is built) reduced to
+// the sixteen colours: every pixel takes the nearest colour of the table, a pixel less than
+// half covered stays transparent.
+QImage loadIcon()
 {
-    return QColor::fromRgba(iconColours[index]);
-}
-
-QImage drawIcon()
-{
-    QImage canvas(32, 32, QImage::Format_ARGB32);
-    canvas.fill(Qt::transparent);
-    {
-        QPainter painter(&canvas);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-
-        // The remote control, standing a little to the left.
-        painter.setPen(colour(Outline));
-        painter.setBrush(colour(Body));
-        painter.drawRoundedRect(4, 10, 13, 21, 2, 2);
-        painter.setPen(colour(Edge));
-        painter.drawLine(5, 12, 5, 28);
-        painter.fillRect(7, 7, 7, 3, colour(DarkRed));
-        painter.fillRect(8, 7, 5, 2, colour(Red));
-        painter.fillRect(7, 13, 3, 2, colour(Red));
-        painter.fillRect(12, 13, 3, 2, colour(Green));
-        for (int row = 0; row < 4; ++row) {
-            for (int column = 0; column < 3; ++column)
-                painter.fillRect(7 + column * 3, 17 + row * 3, 2, 2,
-                                 row == 3 && column == 1 ? colour(Blue) : colour(Light));
-        }
-        painter.fillRect(7, 28, 8, 1, colour(Key));
-
-        // The beam: three arcs spreading up and to the right from the emitter.
-        painter.setBrush(Qt::NoBrush);
-        for (int ring = 0; ring < 3; ++ring) {
-            const int radius = 6 + ring * 5;
-            painter.setPen(QPen(ring == 1 ? colour(DarkRed) : colour(Red), 2));
-            painter.drawArc(QRect(10 - radius, 8 - radius, 2 * radius, 2 * radius), 0 * 16,
-                            80 * 16);
-        }
-        painter.setPen(colour(White));
-        painter.drawPoint(9, 7);
-    }
+    const QImage canvas = QImage(QStringLiteral(":/icons/org.example.centralcontrol.Lumetra.png"))
+                              .convertToFormat(QImage::Format_ARGB32);
+    if (canvas.size() != QSize(32, 32))
+        return {};
 
     QImage icon(32, 32, QImage::Format_Indexed8);
     icon.setColorTable(QList<QRgb>(iconColours.begin(), iconColours.end()));
@@ -80,7 +34,7 @@ QImage drawIcon()
         for (int x = 0; x < 32; ++x) {
             const QRgb pixel = canvas.pixel(x, y);
             std::size_t best = 0;
-            if (qAlpha(pixel) != 0) {
+            if (qAlpha(pixel) >= 128) {
                 int bestDistance = INT_MAX;
                 for (std::size_t i = 1; i < iconColours.size(); ++i) {
                     const QRgb c = iconColours[i];
@@ -103,7 +57,7 @@ QImage drawIcon()
 
 QIcon applicationIcon()
 {
-    return QIcon(QPixmap::fromImage(drawIcon()));
+    return QIcon(QPixmap::fromImage(loadIcon()));
 }
 
 void applySilverLook()

@@ -9,6 +9,8 @@ namespace lumetra {
 void setUpApplication(QApplication &application)
 {
     desktop::installQtChineseTranslation(application);
+    // The desktop finds the menu entry, and with it the icon, by this name (Wayland's app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.centralcontrol.Lumetra"));
 }
 
 } // namespace lumetra

@@ -4,7 +4,8 @@ class QApplication;
 
 namespace lumetra {
 
-// What the program sets up before its window is created: Qt's own texts in Chinese.
+// What the program sets up before its window is created: Qt's own texts in Chinese and the
+// name of its menu entry.
 void setUpApplication(QApplication &application);
 
 } // namespace lumetra
