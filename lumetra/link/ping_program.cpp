@@ -55,8 +55,8 @@ int runPingProgram(const QString &program, const QString &address, int timeoutMs
     process.setStandardErrorFile(QProcess::nullDevice());
     process.start(QIODevice::ReadOnly);
 
-    // The program's own -W normally ends it in time; the kill covers a slow start, a stuck
-    // name service or a program that ignores the option.
+    // The program's own -W normally ends it in time; the kill covers a slow start and a
+    // program that waits longer than it was asked to.
     const bool finished = process.waitForStarted(int(left())) &&
                           process.waitForFinished(int(std::max<qint64>(left(), 1)));
     if (!finished && process.state() != QProcess::NotRunning) {
