@@ -1,5 +1,6 @@
 #include "link/host_link.h"
 
+#include "link/link_log.h"
 #include "link/native_connect.h"
 #include "link/pinger.h"
 #include "window/integer_text.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -20,6 +22,11 @@ namespace lumetra {
 namespace {
 
 std::atomic<int> g_runningWorkers{0};
+
+void startDetachedThread(std::function<void()> work)
+{
+    std::thread(std::move(work)).detach();
+}
 
 } // namespace
 
@@ -93,6 +100,7 @@ HostLink::HostLink(std::shared_ptr<Pinger> pinger, int livenessPeriodMs, QObject
     : QObject(parent)
     , m_pinger(std::move(pinger))
     , m_shared(std::make_shared<LinkShared>())
+    , m_startThread(startDetachedThread)
     , m_socket(new QTcpSocket(this))
     , m_livenessTimer(new QTimer(this))
     , m_runningPeriod(livenessPeriodMs)
@@ -117,6 +125,11 @@ void HostLink::setEndpointSource(std::function<QString()> address,
 {
     m_address = std::move(address);
     m_portText = std::move(portText);
+}
+
+void HostLink::setThreadStarter(ThreadStarter starter)
+{
+    m_startThread = starter ? std::move(starter) : ThreadStarter(startDetachedThread);
 }
 
 QString HostLink::caption(State state)
@@ -166,7 +179,20 @@ void HostLink::startConnectWorker()
     // in before the worker thread is running; when another attempt holds it, the worker waits.
     const bool lockTaken = m_shared->lock.tryAcquire();
     g_runningWorkers.fetch_add(1);
-    std::thread(runConnectWorker, m_shared, lockTaken, address(), port).detach();
+    try {
+        m_startThread([shared = m_shared, lockTaken, host = address(), port]() mutable {
+            runConnectWorker(std::move(shared), lockTaken, std::move(host), port);
+        });
+    } catch (const std::exception &error) {
+        // The system refused a thread (or the memory for one). No worker means no attempt:
+        // it fails as a refused connect does, and the lock it took is free for the next
+        // click and the liveness ticks. A lock held by an older attempt stays with it.
+        qCWarning(lcLink, "connect worker not started: %s", error.what());
+        g_runningWorkers.fetch_sub(1);
+        if (lockTaken)
+            m_shared->lock.release();
+        reportAttempt(false);
+    }
 }
 
 void HostLink::finishAttempt(AttemptOutcome &outcome)
@@ -182,14 +208,20 @@ void HostLink::finishAttempt(AttemptOutcome &outcome)
         if (!ok)
             closeDescriptor(descriptor);
     }
+    reportAttempt(ok);
+    outcome.releaseLock();
+    runDeferredTick();
+}
+
+// An attempt's outcome on caption, status bar and liveness timer.
+void HostLink::reportAttempt(bool ok)
+{
     const QString host = address();
     setState(ok ? State::Connected : State::Disconnected);
     emit statusTextChanged(ok ? QStringLiteral("状态：连接主机") + host + QStringLiteral("成功！")
                               : QStringLiteral("状态：连接主机") + host +
                                     QStringLiteral("失败！请检查IP和端口号。"));
     setLivenessPeriod(ok ? m_runningPeriod : 0);
-    outcome.releaseLock();
-    runDeferredTick();
 }
 
 void HostLink::runLivenessTick()

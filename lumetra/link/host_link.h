@@ -27,6 +27,10 @@ public:
     // The link state, shown as the connect button's caption.
     enum class State { Disconnected, Connecting, Connected };
 
+    // Runs one connect worker on a thread of its own; throws (std::system_error, as
+    // std::thread does) when the system refuses a thread.
+    using ThreadStarter = std::function<void(std::function<void()> work)>;
+
     static constexpr int defaultLivenessPeriodMs = 3000;
     static constexpr int pingTimeoutMs = 1000;
     // The most one data arrival hands over. A flood is read in pieces of this size with the
@@ -44,6 +48,10 @@ public:
 
     // Where the address (dotted text) and the port text (GBK) are read, afresh at each use.
     void setEndpointSource(std::function<QString()> address, std::function<QByteArray()> portText);
+
+    // How connect workers are started: a detached std::thread unless replaced (an empty
+    // starter restores that).
+    void setThreadStarter(ThreadStarter starter);
 
     State state() const { return m_state; }
     // "连接", "连接中" or "断 开".
@@ -84,6 +92,7 @@ private:
                                  QString address, int port);
     void startConnectWorker();
     void finishAttempt(AttemptOutcome &outcome);
+    void reportAttempt(bool ok);
     void runTickLocked();
     void runDeferredTick();
     void disconnectHost();
@@ -98,6 +107,7 @@ private:
     std::shared_ptr<LinkShared> m_shared;
     std::function<QString()> m_address;
     std::function<QByteArray()> m_portText;
+    ThreadStarter m_startThread;
     QTcpSocket *m_socket = nullptr;
     QTimer *m_livenessTimer = nullptr;
     State m_state = State::Disconnected;

@@ -20,7 +20,7 @@ public:
 };
 
 // The operating system's ICMP echo: an unprivileged ICMP datagram socket where the system
-// allows it, a raw socket otherwise.
+// allows it, a raw socket otherwise, and the system's ping program where neither may be opened.
 std::shared_ptr<Pinger> makeSystemPinger();
 
 } // namespace lumetra

@@ -1,5 +1,9 @@
-// ICMP echo on the operating system's sockets.
+// ICMP echo on the operating system's sockets, or through its ping program where the user may
+// open none.
 #include "link/pinger.h"
+
+#include "link/link_log.h"
+#include "link/ping_program.h"
 
 #include <QElapsedTimer>
 
@@ -87,19 +91,41 @@ public:
 
         // The datagram socket needs no privileges where the system allows it (the kernel
         // then owns the identifier); the raw socket needs them and sees every ICMP packet.
-        bool raw = false;
+        // Both are tried at every ping: two failing system calls cost nothing beside the
+        // tick's period, and an administrator may open ping_group_range while the tool runs.
         FileDescriptor socket(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
-        if (socket.get() < 0) {
-            FileDescriptor rawSocket(::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP));
-            if (rawSocket.get() < 0)
-                return -1;
-            raw = true;
-            return exchange(rawSocket.get(), raw, *target, timeoutMs, clock);
-        }
-        return exchange(socket.get(), raw, *target, timeoutMs, clock);
+        if (socket.get() >= 0)
+            return exchange(socket.get(), false, *target, timeoutMs, clock);
+        const int datagramError = errno;
+        FileDescriptor rawSocket(::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC, IPPROTO_ICMP));
+        if (rawSocket.get() >= 0)
+            return exchange(rawSocket.get(), true, *target, timeoutMs, clock);
+        return pingWithProgram(*target, timeoutMs, clock, datagramError);
     }
 
 private:
+    // Where the user may open no ICMP socket (ping_group_range left at "1 0", no
+    // CAP_NET_RAW), the system's ping program, which holds the privilege, sends the echo.
+    int pingWithProgram(in_addr target, int timeoutMs, const QElapsedTimer &clock,
+                        int datagramError)
+    {
+        const QString program = findPingProgram();
+        if (!m_fallbackReported.exchange(true)) {
+            if (program.isEmpty())
+                qCWarning(lcLink, "no ICMP socket (%s) and no ping program: every ping fails",
+                          std::strerror(datagramError));
+            else
+                qCInfo(lcLink, "no ICMP socket (%s): pinging through %s",
+                       std::strerror(datagramError), qUtf8Printable(program));
+        }
+        const qint64 left = timeoutMs - clock.elapsed();
+        if (program.isEmpty() || left <= 0)
+            return -1;
+        std::array<char, INET_ADDRSTRLEN> dotted{};
+        ::inet_ntop(AF_INET, &target, dotted.data(), dotted.size());
+        return runPingProgram(program, QString::fromLatin1(dotted.data()), int(left));
+    }
+
     int exchange(int fd, bool raw, in_addr target, int timeoutMs, const QElapsedTimer &clock)
     {
         const quint16 identifier = static_cast<quint16>(::getpid());
@@ -166,6 +192,7 @@ private:
     }
 
     std::atomic<quint32> m_sequence{1};
+    std::atomic<bool> m_fallbackReported{false};
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the link and window tests share: a scripted pinger and a loopback listener on which a
-// connect attempt hangs until the test lets it go.
+// What the link and window tests share: a scripted pinger, a loopback listener on which a
+// connect attempt hangs until the test lets it go, and whether ICMP sockets may be opened.
 
 #include "link/pinger.h"
 
@@ -18,6 +18,19 @@
 #include <unistd.h>
 
 namespace lumetra::test {
+
+// Whether this process may open an ICMP socket of its own (datagram or raw).
+inline bool icmpSocketAvailable()
+{
+    for (int type : {SOCK_DGRAM, SOCK_RAW}) {
+        const int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, IPPROTO_ICMP);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+    }
+    return false;
+}
 
 // Answers pings from a script; -1 once the script runs out.
 class ScriptedPinger final : public Pinger

@@ -1,6 +1,7 @@
 #include "link/host_link.h"
 #include "link_test_support.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <system_error>
 
 using lumetra::HostLink;
 using lumetra::test::HangingListener;
@@ -25,6 +27,13 @@ const QString connectingText = QStringLiteral("状态：正在链接127.0.0.1主
 const QString connectedText = QStringLiteral("状态：连接主机127.0.0.1成功！");
 const QString disconnectedText = QStringLiteral("状态：127.0.0.1主机离线");
 const QString offlineText = QStringLiteral("状态：主机127.0.0.1离线");
+
+// A system that has no thread to give, as std::thread reports it.
+void refuseThread(std::function<void()>)
+{
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again),
+                            "thread refused");
+}
 
 QString failedText(const QString &address)
 {
@@ -84,6 +93,8 @@ private slots:
     void tickDuringAttemptRunsAfterItWithoutBlocking();
     void linkGoneDuringAttempt_data();
     void linkGoneDuringAttempt();
+    void refusedWorkerThreadFailsTheAttempt();
+    void refusedWorkerThreadLeavesOlderAttemptItsLock();
 
 private:
     // Connects the fixture's link to m_server and returns the host's side of the connection.
@@ -457,6 +468,69 @@ void TestHostLink::linkGoneDuringAttempt()
         hanging.refuse();
     // Under the sanitizers this also shows that the workers touch nothing that is gone.
     QTRY_COMPARE_WITH_TIMEOUT(HostLink::runningConnectWorkers(), 0, 2 * attemptTimeoutMs);
+}
+
+void TestHostLink::refusedWorkerThreadFailsTheAttempt()
+{
+    LinkFixture fixture;
+    std::unique_ptr<QTcpSocket> first(connectToServer(fixture));
+    QVERIFY(first);
+    // After a manual disconnect the timer runs on; the failed attempt stops it.
+    fixture.link->toggleConnection();
+    QVERIFY(fixture.timer()->isActive());
+
+    fixture.link->setThreadStarter(refuseThread);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("worker not started")));
+    fixture.link->toggleConnection();
+    QCOMPARE(fixture.link->state(), State::Disconnected);
+    QCOMPARE(fixture.status(), failedText(host));
+    QCOMPARE(fixture.link->livenessPeriod(), 0);
+    QVERIFY(!fixture.timer()->isActive());
+    QCOMPARE(HostLink::runningConnectWorkers(), 0);
+
+    // The link lock is free again: a tick pings at once instead of waiting for an attempt
+    // that never runs.
+    fixture.pinger->script({4, 4});
+    fixture.link->runLivenessTick();
+    QCOMPARE(fixture.pinger->calls(), 1);
+
+    // With threads to be had again, the next click connects.
+    fixture.link->setThreadStarter({});
+    std::unique_ptr<QTcpSocket> second(connectToServer(fixture));
+    QVERIFY(second);
+    QCOMPARE(fixture.status(), connectedText);
+    QCOMPARE(fixture.link->livenessPeriod(), handDrivenPeriod);
+    fixture.link->runLivenessTick();
+    QCOMPARE(fixture.pinger->calls(), 2);
+    QCOMPARE(fixture.link->pingFailureCount(), 0);
+}
+
+void TestHostLink::refusedWorkerThreadLeavesOlderAttemptItsLock()
+{
+    HangingListener hanging;
+    QVERIFY(hanging.isValid());
+    LinkFixture fixture;
+    fixture.portText = QByteArray::number(hanging.port());
+    fixture.link->toggleConnection();
+    fixture.link->toggleConnection();
+    QCOMPARE(fixture.link->state(), State::Disconnected);
+
+    fixture.link->setThreadStarter(refuseThread);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("worker not started")));
+    fixture.link->toggleConnection();
+    QCOMPARE(fixture.status(), failedText(host));
+    QCOMPARE(HostLink::runningConnectWorkers(), 1);
+
+    // The lock still belongs to the hanging attempt, so the tick waits for it.
+    fixture.pinger->script({-1});
+    fixture.link->runLivenessTick();
+    QCOMPARE(fixture.pinger->calls(), 0);
+
+    hanging.release();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.link->state(), State::Connected, attemptTimeoutMs);
+    QCOMPARE(fixture.status(), connectedText);
+    QCOMPARE(fixture.pinger->calls(), 1);
+    QCOMPARE(fixture.link->pingFailureCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestHostLink)

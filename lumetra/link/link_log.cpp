@@ -1,0 +1,7 @@
+#include "link/link_log.h"
+
+namespace lumetra {
+
+Q_LOGGING_CATEGORY(lcLink, "lumetra.link")
+
+} // namespace lumetra
