@@ -1,10 +1,13 @@
 #include "window/assistant_window.h"
 
+#include "builder/command_explainer.h"
 #include "builder/hex_digits.h"
 #include "desktop/gbk_text_entry.h"
 #include "gbk/gbk_text.h"
+#include "window/explain_dialog.h"
 #include "window/olive_look.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,14 +15,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include <limits>
+#include <memory>
 
 namespace cordanex {
 
@@ -87,6 +93,7 @@ AssistantWindow::AssistantWindow(QWidget *parent)
     setFont(uiFont);
 
     createControls();
+    installExplainCommand();
     m_inputBox->setFocus();
     FillDeviceIdList();
     m_deviceIdList->setCurrentIndex(0);
@@ -304,6 +311,94 @@ void AssistantWindow::showCommandOutput(const CommandOutput &output)
     // whole of the new text's last line is in view as well.
     QScrollBar *bar = m_outputBox->verticalScrollBar();
     bar->setValue(bar->maximum());
+}
+
+void AssistantWindow::installExplainCommand()
+{
+    m_explainAction = new QAction(QStringLiteral("解析命令"), m_outputBox);
+    m_explainAction->setObjectName(QStringLiteral("explainCommandAction"));
+    m_explainAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    m_explainAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    m_outputBox->addAction(m_explainAction);
+    connect(m_explainAction, &QAction::triggered, this, &AssistantWindow::explainCommandAtCaret);
+
+    m_outputBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_outputBox, &QWidget::customContextMenuRequested, this,
+            &AssistantWindow::showOutputMenu);
+}
+
+void AssistantWindow::showOutputMenu(const QPoint &pos)
+{
+    // The box's standard menu with the explain entry below it. A right click does not move
+    // the caret, so without a selection the entry explains the line that was clicked.
+    const std::unique_ptr<QMenu> menu(m_outputBox->createStandardContextMenu());
+    menu->setObjectName(QStringLiteral("outputMenu"));
+    menu->addSeparator();
+    QAction *explain = menu->addAction(m_explainAction->text());
+    explain->setObjectName(QStringLiteral("explainCommandMenuEntry"));
+    explain->setShortcut(m_explainAction->shortcut());
+    const QTextCursor clicked = m_outputBox->textCursor().hasSelection()
+                                    ? m_outputBox->textCursor()
+                                    : m_outputBox->cursorForPosition(pos);
+    connect(explain, &QAction::triggered, this, [this, clicked] {
+        explainLine(clicked.hasSelection() ? clicked.selectedText() : clicked.block().text());
+    });
+    menu->exec(m_outputBox->viewport()->mapToGlobal(pos));
+}
+
+void AssistantWindow::explainCommandAtCaret()
+{
+    const QTextCursor caret = m_outputBox->textCursor();
+    explainLine(caret.hasSelection() ? caret.selectedText() : caret.block().text());
+}
+
+void AssistantWindow::explainLine(const QString &line)
+{
+    // A selection holds its line breaks as paragraph separators; a selected whole line may
+    // carry one at either end, which is not part of the command.
+    QString text = line;
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    while (text.startsWith(QLatin1Char('\n')))
+        text.remove(0, 1);
+    while (text.endsWith(QLatin1Char('\n')))
+        text.chop(1);
+
+    if (!m_explainDialog) {
+        m_explainDialog = new ExplainDialog(this);
+        connect(m_explainDialog, &ExplainDialog::applyRequested, this,
+                &AssistantWindow::applyCommandForm);
+    }
+    m_explainDialog->showExplanation(text, explainCommand(gbk::fromEditorText(text)));
+    m_explainDialog->show();
+    m_explainDialog->raise();
+    m_explainDialog->activateWindow();
+}
+
+void AssistantWindow::applyCommandForm(const CommandForm &form)
+{
+    // Lists are set in the order a user picks them, each pick followed by its rule, so the
+    // form ends in a state the user could have reached: on RS485 the rules fix the baud and
+    // format, and the device ID is picked only while the list is enabled.
+    m_sendPortList->setCurrentIndex(form.portCode);
+    ApplyPortRules();
+    const bool relayListing =
+        form.portCode == rs485PortCode && form.rs485Device == vantrelDeviceCode;
+    if (form.portCode == rs485PortCode) {
+        m_rs485DeviceList->setCurrentIndex(form.rs485Device);
+        ApplyRs485DeviceRules();
+        if (relayListing)
+            m_deviceIdList->setCurrentIndex(m_deviceIdList->findData(form.deviceCode));
+    } else {
+        m_baudList->setCurrentIndex(form.baudCode);
+        m_dataFormatList->setCurrentIndex(form.formatCode);
+    }
+    // The relay listing takes no payload: what the user typed stays.
+    if (!relayListing) {
+        (form.payloadMode == PayloadMode::Ascii ? m_asciiOption : m_hexOption)->setChecked(true);
+        m_inputBox->setText(gbk::toUnicode(form.payloadText));
+    }
+    m_lineBreakCheck->setChecked(form.addLineBreak);
+    m_escapedFormCheck->setChecked(form.escapedOutput);
 }
 
 } // namespace cordanex

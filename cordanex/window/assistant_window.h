@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -14,6 +15,8 @@ class QPushButton;
 class QRadioButton;
 
 namespace cordanex {
+
+class ExplainDialog;
 
 // The assistant's one window: the form at the top, the output box below it. The window only
 // reads the form and writes the output box; the command text comes from BuildCommandText.
@@ -33,6 +36,14 @@ public:
     // input box's text as GBK, also while the box is disabled.
     CommandForm ReadCommandForm() const;
 
+    // Sets the form as a user would pick it, running the rules each pick runs, so that OK then
+    // writes the command the form was read from (an explained command's form).
+    void applyCommandForm(const CommandForm &form);
+
+    // Explains the output box's selected text, or the line holding its caret, in the explain
+    // dialog (解析命令 in the box's menu, Ctrl+E).
+    void explainCommandAtCaret();
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -45,6 +56,10 @@ private:
     void ApplyRs485DeviceRules();
     void runCommandBuilder();
     void showCommandOutput(const CommandOutput &output);
+
+    void installExplainCommand();
+    void showOutputMenu(const QPoint &pos);
+    void explainLine(const QString &line);
 
     QComboBox *m_sendPortList = nullptr;
     QComboBox *m_baudList = nullptr;
@@ -60,6 +75,8 @@ private:
     QPushButton *m_okButton = nullptr;
     QLabel *m_separatorLine = nullptr;
     QPlainTextEdit *m_outputBox = nullptr;
+    QAction *m_explainAction = nullptr;
+    ExplainDialog *m_explainDialog = nullptr; // created on the first explain
 };
 
 } // namespace cordanex

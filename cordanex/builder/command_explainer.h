@@ -1,0 +1,49 @@
+#pragma once
+
+#include "builder/command_builder.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <optional>
+
+namespace cordanex {
+
+// What a line of command text was read as.
+enum class CommandKind {
+    SendCommand,  // EE B3, port, baud, format, data, optional 0D 0A, FF FC FF FF
+    RelayCommand, // a send command on RS485 whose data is a VANTREL relay frame
+    ChannelFrame, // an IR channel code E3 to EA and IR data, as the IR learning tool copies it
+};
+
+// One part of a command: its bytes as spaced upper-case hex (empty for a part that is absent,
+// such as a line break that was not added), the part's name and what it means. GBK texts.
+struct ExplanationRow
+{
+    QByteArray bytes;
+    QByteArray field;
+    QByteArray meaning;
+};
+
+// A line of command text read back into its meaning, or the one message saying why it cannot
+// be read and where.
+struct CommandExplanation
+{
+    QByteArray message; // GBK; when set, nothing else is
+    CommandKind kind = CommandKind::SendCommand;
+    QByteArray summary; // GBK, one line: what the command does
+    QList<ExplanationRow> rows;
+    // The form from which BuildCommandText writes the command again; a relay line of a VANTREL
+    // listing gives the form of the whole listing. None for a channel frame.
+    std::optional<CommandForm> form;
+    QList<QByteArray> notes; // GBK: what applying the form does beyond writing this line
+
+    bool isValid() const { return message.isEmpty(); }
+};
+
+// Reads one line of GBK text holding a command in the spaced form ("EE B3 00 …") or the
+// escaped form ("\xEE\xB3\x00…"), with or without its line break at the end. Hex digits are
+// read in either case; spaces between the byte texts are optional.
+CommandExplanation explainCommand(const QByteArray &line);
+
+} // namespace cordanex

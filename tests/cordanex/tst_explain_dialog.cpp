@@ -1,0 +1,334 @@
+#include "window/assistant_window.h"
+
+#include "builder_texts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <memory>
+
+using cordanex::AssistantWindow;
+
+// The explain dialog driven through the assistant window: commands pasted into the output
+// box, explained from the box's menu or Ctrl+E, applied to the form and written again by OK.
+class TestExplainDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void explainApplyAndWriteAgain_data();
+    void explainApplyAndWriteAgain();
+    void menuEntryExplainsTheClickedLine();
+    void selectionIsExplainedAlone();
+    void lineThatIsNoCommand_data();
+    void lineThatIsNoCommand();
+    void escapeClosesOnlyTheDialog();
+
+private:
+    template<typename Control>
+    Control *control(const QString &name) const
+    {
+        auto *found = m_window->findChild<Control *>(name);
+        if (!found)
+            qFatal("no control %s", qPrintable(name));
+        return found;
+    }
+    QPlainTextEdit *outputBox() const
+    {
+        return control<QPlainTextEdit>(QStringLiteral("outputBox"));
+    }
+    QComboBox *list(const char *name) const { return control<QComboBox>(QLatin1String(name)); }
+    QDialog *dialog() const
+    {
+        return m_window->findChild<QDialog *>(QStringLiteral("explainDialog"));
+    }
+    QByteArray outputText() const { return gbk::fromEditorText(outputBox()->toPlainText()); }
+
+    void pasteIntoOutputBox(const QString &text);
+    void pick(const char *listName, int position);
+    void putFormInOtherState();
+    void explainWithShortcut();
+
+    std::unique_ptr<AssistantWindow> m_window;
+};
+
+void TestExplainDialog::init()
+{
+    m_window = std::make_unique<AssistantWindow>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestExplainDialog::cleanup()
+{
+    m_window.reset();
+}
+
+// Pastes as the user does: the text on the clipboard, Ctrl+V at the end of the box.
+void TestExplainDialog::pasteIntoOutputBox(const QString &text)
+{
+    QApplication::clipboard()->setText(text);
+    QPlainTextEdit *box = outputBox();
+    box->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+// Picks the entry at the position with the keyboard, which runs the list's rule.
+void TestExplainDialog::pick(const char *listName, int position)
+{
+    QComboBox *combo = list(listName);
+    combo->setFocus();
+    while (combo->currentIndex() < position)
+        QTest::keyClick(combo, Qt::Key_Down);
+    while (combo->currentIndex() > position)
+        QTest::keyClick(combo, Qt::Key_Up);
+}
+
+// Every control of the form away from what the worked examples need.
+void TestExplainDialog::putFormInOtherState()
+{
+    pick("sendPortList", 8);
+    pick("deviceIdList", 4);
+    pick("rs485DeviceList", 1);
+    QTest::mouseClick(control<QRadioButton>(QStringLiteral("asciiOption")), Qt::LeftButton);
+    QTest::mouseClick(control<QCheckBox>(QStringLiteral("lineBreakCheck")), Qt::LeftButton);
+    QTest::mouseClick(control<QCheckBox>(QStringLiteral("escapedFormCheck")), Qt::LeftButton);
+    auto *input = control<QLineEdit>(QStringLiteral("inputBox"));
+    QTest::mouseClick(input, Qt::LeftButton);
+    QTest::keyClicks(input, QStringLiteral("zz"));
+}
+
+void TestExplainDialog::explainWithShortcut()
+{
+    QPlainTextEdit *box = outputBox();
+    box->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), box);
+    QTest::keyClick(box, Qt::Key_E, Qt::ControlModifier);
+    QTRY_VERIFY(dialog() && dialog()->isVisible());
+}
+
+void TestExplainDialog::explainApplyAndWriteAgain_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("otherStateFirst");
+    QTest::addColumn<QByteArray>("written"); // what OK appends, or writes alone when escaped
+
+    struct Example
+    {
+        const char *name;
+        const char *command;
+        QByteArray written;
+    };
+    const Example examples[] = {
+        {"ascii AB", "EE B3 00 03 00 41 42 FF FC FF FF", "EE B3 00 03 00 41 42 FF FC FF FF\r\n"},
+        {"ascii AB with the line break", "EE B3 00 03 00 41 42 0D 0A FF FC FF FF",
+         "EE B3 00 03 00 41 42 0D 0A FF FC FF FF\r\n"},
+        {"escaped COM3 115200 format 10",
+         "\\xEE\\xB3\\x02\\x08\\x0A\\x01\\xA0\\xFF\\xFF\\xFC\\xFF\\xFF",
+         "\\xEE\\xB3\\x02\\x08\\x0A\\x01\\xA0\\xFF\\xFF\\xFC\\xFF\\xFF\r\n"},
+        {"escaped with the line break",
+         "\\xEE\\xB3\\x00\\x03\\x00\\x41\\x42\\x0D\\x0A\\xFF\\xFC\\xFF\\xFF",
+         "\\xEE\\xB3\\x00\\x03\\x00\\x41\\x42\\x0D\\x0A\\xFF\\xFC\\xFF\\xFF\r\n"},
+        {"RS485 other device", "EE B3 08 06 00 55 AA FF FC FF FF",
+         "EE B3 08 06 00 55 AA FF FC FF FF\r\n"},
+        {"no data bytes", "EE B3 00 03 00 FF FC FF FF", "EE B3 00 03 00 FF FC FF FF\r\n"},
+        {"VANTREL device 12, close relay 4", "EE B3 08 06 00 4C 1C 07 01 0C 83 23 FF FC FF FF",
+         expected::relayListing("08 06 00", "0C")},
+        {"VANTREL device 12, all off at once", "EE B3 08 06 00 4C 1C 07 02 0C FF 23 FF FC FF FF",
+         expected::relayListing("08 06 00", "0C")},
+    };
+    for (const Example &example : examples) {
+        for (const bool otherStateFirst : {false, true}) {
+            QTest::addRow("%s, from %s", example.name,
+                          otherStateFirst ? "another form" : "the start form")
+                << QString::fromLatin1(example.command) << otherStateFirst << example.written;
+        }
+    }
+}
+
+void TestExplainDialog::explainApplyAndWriteAgain()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, otherStateFirst);
+    QFETCH(QByteArray, written);
+
+    if (otherStateFirst)
+        putFormInOtherState();
+    // The command on a line of its own between others; the caret goes back up onto it.
+    pasteIntoOutputBox(QStringLiteral("会议室投影机\n") + command + QStringLiteral("\n"));
+    QTest::keyClick(outputBox(), Qt::Key_Up);
+    QCOMPARE(outputBox()->textCursor().block().text(), command);
+    const QByteArray before = outputText();
+
+    explainWithShortcut();
+    QCOMPARE(control<QLineEdit>(QStringLiteral("explainedLine"))->text(), command);
+    auto *table = control<QTableWidget>(QStringLiteral("fieldTable"));
+    QVERIFY(table->isVisible());
+    QVERIFY(table->rowCount() >= 7);
+    QCOMPARE(table->item(0, 0)->text(), QStringLiteral("EE B3"));
+    QCOMPARE(table->item(table->rowCount() - 1, 0)->text(), QStringLiteral("FF FC FF FF"));
+
+    auto *apply = control<QPushButton>(QStringLiteral("applyButton"));
+    QVERIFY(apply->isEnabled());
+    QTest::mouseClick(apply, Qt::LeftButton);
+    QTRY_VERIFY(!dialog()->isVisible());
+
+    // The form is in a state the user could have reached by picking.
+    const bool rs485 = list("sendPortList")->currentIndex() == 8;
+    const bool vantrel = rs485 && list("rs485DeviceList")->currentIndex() == 0;
+    QCOMPARE(list("baudList")->isEnabled(), !rs485);
+    QCOMPARE(list("dataFormatList")->isEnabled(), !rs485);
+    QCOMPARE(list("rs485DeviceList")->isEnabled(), rs485);
+    QCOMPARE(list("deviceIdList")->isEnabled(), vantrel);
+    QCOMPARE(control<QLineEdit>(QStringLiteral("inputBox"))->isEnabled(), !vantrel);
+    if (rs485) {
+        QCOMPARE(list("baudList")->currentIndex(), 6);
+        QCOMPARE(list("dataFormatList")->currentIndex(), 0);
+    } else {
+        QCOMPARE(list("rs485DeviceList")->currentIndex(), 0);
+        QCOMPARE(list("deviceIdList")->currentIndex(), 0);
+    }
+
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("okButton")), Qt::LeftButton);
+    if (command.startsWith(QLatin1Char('\\')))
+        QCOMPARE(outputText(), written);
+    else
+        QCOMPARE(outputText(), before + written);
+}
+
+void TestExplainDialog::menuEntryExplainsTheClickedLine()
+{
+    const QString command = QStringLiteral("EE B3 08 06 00 4C 1C 07 02 0C 00 23 FF FC FF FF");
+    pasteIntoOutputBox(command + QStringLiteral("\n开启VANTREL的1-8路继电器命令："));
+    // The caret stays on the last line; the right click is on the first.
+    QPlainTextEdit *box = outputBox();
+    QTextCursor first(box->document()->firstBlock());
+    const QPoint onFirstLine = box->cursorRect(first).center() + QPoint(20, 0);
+
+    QStringList entries;
+    QTimer::singleShot(0, this, [&entries] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        QAction *explain = nullptr;
+        for (QAction *action : menu->actions()) {
+            entries += action->text();
+            if (action->objectName() == QLatin1String("explainCommandMenuEntry"))
+                explain = action;
+        }
+        if (explain) {
+            menu->setActiveAction(explain);
+            QTest::keyClick(menu, Qt::Key_Return);
+        } else {
+            menu->close();
+        }
+    });
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, onFirstLine,
+                                 box->viewport()->mapToGlobal(onFirstLine));
+    QApplication::sendEvent(box->viewport(), &rightClick);
+
+    // The box's own entries come first, the new one last.
+    QVERIFY2(entries.size() > 2, qPrintable(entries.join(',')));
+    QVERIFY(entries.last().startsWith(QStringLiteral("解析命令")));
+    QTRY_VERIFY(dialog() && dialog()->isVisible());
+    QCOMPARE(control<QLineEdit>(QStringLiteral("explainedLine"))->text(), command);
+    QCOMPARE(control<QLabel>(QStringLiteral("summaryLabel"))->text(),
+             QStringLiteral("VANTREL继电器命令：12号设备，1-8路继电器时序开启"));
+    QCOMPARE(box->textCursor().blockNumber(), 1); // the caret did not move
+}
+
+void TestExplainDialog::selectionIsExplainedAlone()
+{
+    const QString note = QStringLiteral("投影机开机：");
+    const QString command =
+        QStringLiteral("\\xEE\\xB3\\x00\\x03\\x00\\x41\\x42\\xFF\\xFC\\xFF\\xFF");
+    pasteIntoOutputBox(note + command);
+    // Shift+Home from the end, then Right past the note, selects the command alone.
+    QPlainTextEdit *box = outputBox();
+    QTextCursor selection = box->textCursor();
+    selection.movePosition(QTextCursor::End);
+    selection.movePosition(QTextCursor::StartOfBlock, QTextCursor::KeepAnchor);
+    box->setTextCursor(selection);
+    QTest::keyClick(box, Qt::Key_End);
+    for (int i = 0; i < command.size(); ++i)
+        QTest::keyClick(box, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(box->textCursor().selectedText(), command);
+
+    explainWithShortcut();
+    QCOMPARE(control<QLabel>(QStringLiteral("summaryLabel"))->text(),
+             QStringLiteral("发送命令：从COM1发送2字节数据（中控命令格式）"));
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("applyButton")), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("okButton")), Qt::LeftButton);
+    QCOMPARE(outputText(), command.toLatin1() + "\r\n");
+}
+
+void TestExplainDialog::lineThatIsNoCommand_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<bool>("tableShown");
+
+    QTest::newRow("a heading of the relay listing")
+        << QStringLiteral("开启VANTREL的1-8路继电器命令：")
+        << QStringLiteral("第1个字符“开”不是十六进制数字，命令只能由0-9、A-F组成。") << false;
+    QTest::newRow("a command without its tail")
+        << QStringLiteral("EE B3 00 03 00 41 42")
+        << QStringLiteral(
+               "缺少命令尾：发送命令应以FF FC FF FF结尾，这一行结束在第7字节，最后是03 00 41 42。")
+        << false;
+    QTest::newRow("an IR channel code")
+        << QStringLiteral("\\xE5\\x26\\x00") << QStringLiteral("红外通道码：从IR3发送2字节红外数据")
+        << true;
+}
+
+void TestExplainDialog::lineThatIsNoCommand()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, summary);
+    QFETCH(bool, tableShown);
+
+    pasteIntoOutputBox(line);
+    const QByteArray before = outputText();
+    explainWithShortcut();
+    QCOMPARE(control<QLabel>(QStringLiteral("summaryLabel"))->text(), summary);
+    QCOMPARE(control<QTableWidget>(QStringLiteral("fieldTable"))->isVisible(), tableShown);
+    QVERIFY(!control<QPushButton>(QStringLiteral("applyButton"))->isEnabled());
+
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("closeButton")), Qt::LeftButton);
+    QTRY_VERIFY(!dialog()->isVisible());
+    QCOMPARE(outputText(), before);
+    QCOMPARE(list("sendPortList")->currentIndex(), 0);
+}
+
+void TestExplainDialog::escapeClosesOnlyTheDialog()
+{
+    pasteIntoOutputBox(QStringLiteral("EE B3 00 03 00 41 42 FF FC FF FF"));
+    explainWithShortcut();
+    QTRY_VERIFY(dialog()->isActiveWindow());
+    QTest::keyClick(dialog(), Qt::Key_Escape);
+    QTRY_VERIFY(!dialog()->isVisible());
+    QVERIFY(m_window->isVisible());
+}
+
+QTEST_MAIN(TestExplainDialog)
+
+#include "tst_explain_dialog.moc"
