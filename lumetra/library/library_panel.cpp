@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -186,6 +187,14 @@ void LibraryPanel::warn(const QString &text, const QString &title)
     m_dialogs->showMessage(text, title, UserDialogs::Icon::Warning, UserDialogs::Buttons::Ok);
 }
 
+bool LibraryPanel::confirmReplacing(const QString &path)
+{
+    const QString question =
+        QStringLiteral("文件“%1”已存在，确定要替换吗？").arg(QFileInfo(path).fileName());
+    return m_dialogs->showMessage(question, kOperationTitle, UserDialogs::Icon::Warning,
+                                  UserDialogs::Buttons::OkCancel) == UserDialogs::Answer::Ok;
+}
+
 int LibraryPanel::selectedRowOrWarn()
 {
     if (rowCount() == 0) {
@@ -308,11 +317,16 @@ void LibraryPanel::SaveDatabase()
         return;
     m_lastChosenPath = *chosen;
 
+    // The dialog does not ask before replacing a file, and the target may be an existing
+    // database that was named without its suffix.
+    const QString target = irDatabaseTargetPath(*chosen);
+    if (QFileInfo(target).isFile() && !confirmReplacing(target))
+        return;
+
     QList<IrCodeEntry> entries;
     entries.reserve(rowCount());
     for (int row = 0; row < rowCount(); ++row)
         entries.append(entryAt(row));
-    const QString target = irDatabaseTargetPath(*chosen);
     if (!writeWholeFile(target, writeIrDatabase(entries))) {
         warn(QStringLiteral("无法保存文件：") + QDir::toNativeSeparators(target), kOperationTitle);
     }

@@ -78,6 +78,8 @@ private:
     QByteArray receiveBoxText() const;
     bool receiveTextHasEvenLength(const QByteArray &text) const;
     void warn(const QString &text, const QString &title);
+    // Asks whether the existing file may be replaced; true on OK.
+    bool confirmReplacing(const QString &path);
     // The selected row, or -1 after telling the user why there is none (an empty library is
     // reported before a missing selection).
     int selectedRowOrWarn();
