@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -181,6 +182,14 @@ bool LibraryPanel::warnIfAny(LibraryMessage message)
     return true;
 }
 
+bool LibraryPanel::confirmReplacing(const QString &path)
+{
+    const QString question =
+        QStringLiteral("文件“%1”已存在，确定要替换吗？").arg(QFileInfo(path).fileName());
+    return m_dialogs->showMessage(question, kOperationTitle, UserDialogs::Icon::Warning,
+                                  UserDialogs::Buttons::OkCancel) == UserDialogs::Answer::Ok;
+}
+
 void LibraryPanel::AddToLibrary()
 {
     const QByteArray received = receiveBoxText();
@@ -273,11 +282,16 @@ void LibraryPanel::SaveDatabase()
         return;
     m_lastChosenPath = *chosen;
 
+    // The dialog does not ask before replacing a file, and the target may be an existing
+    // database that was named without its suffix.
+    const QString target = irDatabaseTargetPath(*chosen);
+    if (QFileInfo(target).isFile() && !confirmReplacing(target))
+        return;
+
     QList<IrCodeEntry> entries;
     entries.reserve(rowCount());
     for (int row = 0; row < rowCount(); ++row)
         entries.append(entryAt(row));
-    const QString target = irDatabaseTargetPath(*chosen);
     if (!writeWholeFile(target, writeIrDatabase(entries))) {
         m_dialogs->showMessage(QStringLiteral("无法保存文件：") + QDir::toNativeSeparators(target),
                                kOperationTitle, UserDialogs::Icon::Warning,

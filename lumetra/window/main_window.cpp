@@ -11,6 +11,7 @@
 #include "window/integer_text.h"
 #include "window/ipv4_address_edit.h"
 #include "window/profile_file.h"
+#include "window/start_geometry.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -299,18 +300,29 @@ void MainWindow::runCreatedStep()
     m_addressBox->setAddress(gbk::toUnicode(readProfileString(path, addressSection, addressKey)));
     m_portBox->setText(gbk::toUnicode(readProfileString(path, portSection, portKey)));
 
-    const int width = textToInteger(readProfileString(path, windowSection, widthKey));
-    const int height = textToInteger(readProfileString(path, windowSection, heightKey));
-    resize(width != 0 ? width : defaultWidth, height != 0 ? height : defaultHeight);
-    if (const QScreen *screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    sizeAndPlaceAtStart(QSize(textToInteger(readProfileString(path, windowSection, widthKey)),
+                              textToInteger(readProfileString(path, windowSection, heightKey))));
 
     m_connectButton->setFocus();
     m_copyCodeBox->setToolTip(QStringLiteral(
         "此项选中，点击从某路发送红外后将自动复制中控命令到粘贴板，粘贴到你需要的地方即可使用。"));
+}
+
+// The stored size is the client size, as the close writes it. Whatever it says, the window
+// opens where it can be seen and reached: a negative size would leave it unmapped and out of
+// reach of Esc, a huge one off screen with a backing store of gigabytes.
+void MainWindow::sizeAndPlaceAtStart(QSize stored)
+{
+    const QScreen *screen = this->screen();
+    // The frame is known once the window is shown; before the window manager has framed it,
+    // it counts as none.
+    const QSize frameExtra = frameGeometry().size() - size();
+    const QSize largest = screen ? screen->availableGeometry().size() - frameExtra
+                                 : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(startClientSize(stored, {defaultWidth, defaultHeight},
+                           {minimumStartWidth, minimumStartHeight}, largest));
+    if (screen)
+        move(startFramePosition(frameGeometry().size(), screen->availableGeometry()));
 }
 
 void MainWindow::runAboutToBeDestroyedStep()

@@ -37,6 +37,11 @@ public:
     static constexpr int defaultHeight = 543;
     static constexpr int designedWidth = 724;
     static constexpr int designedHeight = 562;
+    // The smallest client size a start gives: the connection group whole (address, port and
+    // connect button, with the margin it has on its left) above the status bar, and with it a
+    // caption wide enough for the title and the buttons.
+    static constexpr int minimumStartWidth = 416;
+    static constexpr int minimumStartHeight = 110;
 
     explicit MainWindow(WindowServices services, QWidget *parent = nullptr);
     ~MainWindow() override;
@@ -63,6 +68,7 @@ private:
     void buildStatusBar();
     void bindHostLink();
     void runCreatedStep();
+    void sizeAndPlaceAtStart(QSize stored);
     void runAboutToBeDestroyedStep();
     void placeStatusBar();
     void showLinkState();

@@ -6,8 +6,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <optional>
-#include <vector>
 
 namespace lumetra {
 
@@ -23,32 +24,82 @@ struct Line
     qsizetype next = 0;
 };
 
-std::vector<Line> splitLines(const QByteArray &content)
+// Walks the content's lines in one pass, one at a time: a settings file may have grown to many
+// megabytes of lines, so no line is copied and none is kept.
+class LineWalker
 {
-    std::vector<Line> lines;
-    qsizetype begin = 0;
-    while (begin < content.size()) {
-        qsizetype end = content.indexOf('\n', begin);
-        qsizetype next = end < 0 ? content.size() : end + 1;
-        if (end < 0)
-            end = content.size();
-        else if (end > begin && content[end - 1] == '\r')
-            --end;
-        lines.push_back({begin, end, next});
-        begin = next;
+public:
+    explicit LineWalker(QByteArrayView content)
+        : m_content(content)
+    {}
+
+    // The next line; false after the last. A line ends at LF, a CR before the LF belongs to the
+    // line break, and the last line needs no break.
+    bool next(Line &line)
+    {
+        const qsizetype size = m_content.size();
+        if (m_pos >= size)
+            return false;
+        const char *data = m_content.data();
+        const char *lf = findLineFeed(data + m_pos, data + size);
+        line.begin = m_pos;
+        if (!lf) {
+            line.end = line.next = size;
+        } else {
+            line.end = lf - data;
+            line.next = line.end + 1;
+            if (line.end > line.begin && data[line.end - 1] == '\r')
+                --line.end;
+        }
+        m_pos = line.next;
+        return true;
     }
-    return lines;
+
+    QByteArrayView text(const Line &line) const
+    {
+        return m_content.sliced(line.begin, line.end - line.begin);
+    }
+
+private:
+    // Most lines are short, and on a file of empty lines memchr's set-up would cost more than
+    // the search: the first bytes are looked at in a plain loop.
+    static const char *findLineFeed(const char *from, const char *to)
+    {
+        constexpr qsizetype shortLine = 16;
+        const char *const plainEnd = std::min(to, from + shortLine);
+        for (const char *p = from; p < plainEnd; ++p) {
+            if (*p == '\n')
+                return p;
+        }
+        if (plainEnd == to)
+            return nullptr;
+        return static_cast<const char *>(std::memchr(plainEnd, '\n', to - plainEnd));
+    }
+
+    QByteArrayView m_content;
+    qsizetype m_pos = 0;
+};
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
 }
 
-QByteArray trimBlanks(QByteArrayView text)
+QByteArrayView trimBlanks(QByteArrayView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && (text[begin] == ' ' || text[begin] == '\t'))
+    while (begin < end && isBlank(text[begin]))
         ++begin;
-    while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t'))
+    while (end > begin && isBlank(text[end - 1]))
         --end;
-    return text.sliced(begin, end - begin).toByteArray();
+    return text.sliced(begin, end - begin);
+}
+
+// Size of the character at pos: two bytes for a lead byte with a byte after it.
+qsizetype characterSize(QByteArrayView text, qsizetype pos)
+{
+    return (gbk::isLeadByte(text[pos]) && pos + 1 < text.size()) ? 2 : 1;
 }
 
 char foldAscii(char c)
@@ -58,82 +109,112 @@ char foldAscii(char c)
 
 // Compares by GBK characters so that the second byte of a two-byte character, which may look
 // like an ASCII letter, is never folded.
-bool sameName(const QByteArray &a, const QByteArray &b)
+bool sameName(QByteArrayView a, QByteArrayView b)
 {
     if (a.size() != b.size())
         return false;
     for (qsizetype pos = 0; pos < a.size();) {
-        const qsizetype size = gbk::characterSize(a, pos);
-        if (size == 1) {
+        if (characterSize(a, pos) == 1) {
             if (foldAscii(a[pos]) != foldAscii(b[pos]))
                 return false;
-        } else if (a.mid(pos, size) != b.mid(pos, size)) {
-            return false;
+            ++pos;
+        } else {
+            if (a[pos] != b[pos] || a[pos + 1] != b[pos + 1])
+                return false;
+            pos += 2;
         }
-        pos += size;
     }
     return true;
 }
 
-// The section name of a "[name]" line.
-std::optional<QByteArray> sectionName(QByteArrayView text)
+// The section name of a "[name]" line; the line starts at its first byte that is not blank.
+std::optional<QByteArrayView> sectionName(QByteArrayView line)
 {
-    const QByteArray line = trimBlanks(text);
     if (!line.startsWith('['))
         return std::nullopt;
     // ']' can be the second byte of a two-byte character, so the line is scanned by characters.
     qsizetype close = 1;
     while (close < line.size() && line[close] != ']')
-        close += gbk::characterSize(line, close);
+        close += characterSize(line, close);
     if (close >= line.size())
         return std::nullopt;
-    return trimBlanks(QByteArrayView(line).sliced(1, close - 1));
+    return trimBlanks(line.sliced(1, close - 1));
 }
 
 struct KeyLine
 {
-    QByteArray key;
-    QByteArray value;
+    QByteArrayView key;
+    // Untrimmed: only the value of the key looked for is trimmed.
+    QByteArrayView rawValue;
 };
 
 std::optional<KeyLine> keyLine(QByteArrayView text)
 {
-    const qsizetype equals = text.indexOf('=');
-    if (equals < 0)
+    // '=' is never the second byte of a GBK character, so a plain byte search finds it.
+    const auto *found = static_cast<const char *>(std::memchr(text.data(), '=', text.size()));
+    if (!found)
         return std::nullopt;
-    QByteArray key = trimBlanks(text.first(equals));
+    const qsizetype equals = found - text.data();
+    const QByteArrayView key = trimBlanks(text.first(equals));
     if (key.startsWith(';'))
         return std::nullopt;
-    return KeyLine{std::move(key), trimBlanks(text.sliced(equals + 1))};
+    return KeyLine{key, text.sliced(equals + 1)};
 }
 
-QByteArrayView lineText(const QByteArray &content, const Line &line)
+// Where a key stands in the content, found in one pass over its lines.
+struct KeyPlace
 {
-    return QByteArrayView(content).sliced(line.begin, line.end - line.begin);
-}
+    // The header of the first section of that name: only that section is searched.
+    std::optional<Line> header;
+    // The key's first line in the section, and its value.
+    std::optional<Line> line;
+    QByteArrayView value;
+    // The section's last line that is not blank (its header when there is none): a new key
+    // goes after it.
+    Line lastNonBlank;
+};
 
-// Index of the header line of the section, or -1.
-qsizetype findSection(const QByteArray &content, const std::vector<Line> &lines,
-                      const QByteArray &section)
+KeyPlace findKey(QByteArrayView content, QByteArrayView section, QByteArrayView key)
 {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto name = sectionName(lineText(content, lines[i]));
-        if (name && sameName(*name, section))
-            return qsizetype(i);
+    KeyPlace place;
+    LineWalker lines(content);
+    Line line;
+    while (lines.next(line)) {
+        const QByteArrayView text = lines.text(line);
+        qsizetype start = 0;
+        while (start < text.size() && isBlank(text[start]))
+            ++start;
+        if (start == text.size()) // blank: no header, no key, and no place for a new key
+            continue;
+        if (const auto name = sectionName(text.sliced(start))) {
+            if (place.header)
+                break;
+            if (sameName(*name, section))
+                place.header = place.lastNonBlank = line;
+            continue;
+        }
+        if (!place.header)
+            continue;
+        if (const auto entry = keyLine(text); entry && sameName(entry->key, key)) {
+            place.line = line;
+            place.value = trimBlanks(entry->rawValue);
+            break;
+        }
+        place.lastNonBlank = line;
     }
-    return -1;
+    return place;
 }
 
-QByteArray cutToLimit(const QByteArray &value)
+QByteArray cutToLimit(QByteArrayView value)
 {
     qsizetype size = 0;
     while (size < value.size()) {
-        const qsizetype next = size + gbk::characterSize(value, size);
+        const qsizetype next = size + characterSize(value, size);
         if (next > maxProfileValueSize)
             break;
         size = next;
     }
-    return value.left(size);
+    return value.first(size).toByteArray();
 }
 
 // A value is one line: a line break in it would end the entry and plant its rest in the file
@@ -145,62 +226,51 @@ QByteArrayView firstLine(const QByteArray &value)
     return QByteArrayView(value.begin(), end);
 }
 
+// The content with the bytes [from, to) replaced by the pieces, built in one buffer.
+QByteArray spliced(QByteArrayView content, qsizetype from, qsizetype to,
+                   std::initializer_list<QByteArrayView> pieces)
+{
+    qsizetype size = content.size() - (to - from);
+    for (const QByteArrayView piece : pieces)
+        size += piece.size();
+    QByteArray result;
+    result.reserve(size);
+    result.append(content.first(from));
+    for (const QByteArrayView piece : pieces)
+        result.append(piece);
+    result.append(content.sliced(to));
+    return result;
+}
+
 } // namespace
 
 QByteArray profileValue(const QByteArray &content, const QByteArray &section, const QByteArray &key)
 {
-    const std::vector<Line> lines = splitLines(content);
-    const qsizetype header = findSection(content, lines, trimBlanks(section));
-    if (header < 0)
-        return {};
-    const QByteArray wanted = trimBlanks(key);
-    for (std::size_t i = std::size_t(header) + 1; i < lines.size(); ++i) {
-        const QByteArrayView text = lineText(content, lines[i]);
-        if (sectionName(text))
-            break;
-        const auto entry = keyLine(text);
-        if (entry && sameName(entry->key, wanted))
-            return cutToLimit(entry->value);
-    }
-    return {};
+    const KeyPlace place = findKey(content, trimBlanks(section), trimBlanks(key));
+    return place.line ? cutToLimit(place.value) : QByteArray();
 }
 
 QByteArray withProfileValue(const QByteArray &content, const QByteArray &section,
                             const QByteArray &key, const QByteArray &value)
 {
-    const std::vector<Line> lines = splitLines(content);
-    const QByteArray wantedSection = trimBlanks(section);
-    const QByteArray wantedKey = trimBlanks(key);
-    const QByteArray entry = wantedKey + '=' + firstLine(value).toByteArray();
+    const QByteArrayView wantedSection = trimBlanks(section);
+    const QByteArrayView wantedKey = trimBlanks(key);
+    const QByteArrayView newValue = firstLine(value);
+    const KeyPlace place = findKey(content, wantedSection, wantedKey);
 
-    const qsizetype header = findSection(content, lines, wantedSection);
-    if (header < 0) {
-        QByteArray result = content;
-        if (!result.isEmpty() && !result.endsWith('\n'))
-            result += newLine;
-        return result + '[' + wantedSection + ']' + newLine + entry + newLine;
+    if (place.line)
+        return spliced(content, place.line->begin, place.line->end, {wantedKey, "=", newValue});
+    if (!place.header) {
+        const QByteArrayView breakBefore =
+            (!content.isEmpty() && !content.endsWith('\n')) ? QByteArrayView(newLine) : "";
+        return spliced(
+            content, content.size(), content.size(),
+            {breakBefore, "[", wantedSection, "]", newLine, wantedKey, "=", newValue, newLine});
     }
-
-    // The new key goes after the section's last line that is not blank.
-    qsizetype insertAfter = header;
-    for (std::size_t i = std::size_t(header) + 1; i < lines.size(); ++i) {
-        const QByteArrayView text = lineText(content, lines[i]);
-        if (sectionName(text))
-            break;
-        const auto existing = keyLine(text);
-        if (existing && sameName(existing->key, wantedKey)) {
-            QByteArray result = content;
-            return result.replace(lines[i].begin, lines[i].end - lines[i].begin, entry);
-        }
-        if (!trimBlanks(text).isEmpty())
-            insertAfter = qsizetype(i);
-    }
-
-    const Line &after = lines[std::size_t(insertAfter)];
-    QByteArray result = content;
+    const Line &after = place.lastNonBlank;
     if (after.next == after.end) // the last line of a file without a final line break
-        return result.insert(after.next, newLine + entry);
-    return result.insert(after.next, entry + newLine);
+        return spliced(content, after.next, after.next, {newLine, wantedKey, "=", newValue});
+    return spliced(content, after.next, after.next, {wantedKey, "=", newValue, newLine});
 }
 
 QByteArray readProfileString(const QString &filePath, const QByteArray &section,

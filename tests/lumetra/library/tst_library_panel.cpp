@@ -112,6 +112,8 @@ private slots:
     void saveEmptyListWarns();
     void saveTargetName_data();
     void saveTargetName();
+    void saveAsksBeforeReplacing_data();
+    void saveAsksBeforeReplacing();
     void saveRemovesSpacesAndLineBreaksInTheFileOnly();
     void saveFailureIsReported();
     void saveThenOpenRoundTrip();
@@ -642,12 +644,11 @@ void TestLibraryPanel::saveTargetName_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("written");
 
-    // The file names in the folder after the save; remote.ir exists with other content before.
+    // The file names in the folder after the save; remote.ir exists with other content before
+    // (saving over it asks first: saveAsksBeforeReplacing).
     QTest::newRow("cancel writes nothing") << QString() << QString();
     QTest::newRow("typed without suffix")
         << QStringLiteral("remote2") << QStringLiteral("remote2.ir");
-    QTest::newRow("existing file is replaced")
-        << QStringLiteral("remote.ir") << QStringLiteral("remote.ir");
     QTest::newRow("upper-case suffix kept")
         << QStringLiteral("REMOTE3.IR") << QStringLiteral("REMOTE3.IR");
 }
@@ -681,6 +682,50 @@ void TestLibraryPanel::saveTargetName()
     QFile file(m_dir->filePath(written.isEmpty() ? QStringLiteral("remote.ir") : written));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), written.isEmpty() ? old : QByteArray("K1|2|01\r\nK2|2|02\r\n"));
+}
+
+void TestLibraryPanel::saveAsksBeforeReplacing_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("existing file chosen, Cancel") << QStringLiteral("remote.ir") << false << false;
+    QTest::newRow("existing file chosen, OK") << QStringLiteral("remote.ir") << true << true;
+    QTest::newRow("typed without suffix, Cancel") << QStringLiteral("remote") << false << false;
+    QTest::newRow("typed without suffix, OK") << QStringLiteral("remote") << true << true;
+}
+
+// The file dialog does not ask before replacing; the save asks once the suffix rule has named
+// the target, also when the user typed the name of an existing database without ".ir".
+void TestLibraryPanel::saveAsksBeforeReplacing()
+{
+    QFETCH(QString, chosen);
+    QFETCH(bool, ok);
+    QFETCH(bool, replaced);
+
+    const QByteArray old("Old|2|0F\r\n");
+    writeFile(QStringLiteral("remote.ir"), old);
+    fillRows(2);
+    const Rows rows = allRows();
+    m_dialogs->chosenFiles.push_back(m_dir->filePath(chosen));
+    m_dialogs->answers.push_back(ok ? UserDialogs::Answer::Ok : UserDialogs::Answer::Cancel);
+    QTest::mouseClick(button(u"按钮16"), Qt::LeftButton);
+
+    QCOMPARE(m_dialogs->messages.size(), size_t(1));
+    const ScriptedDialogs::Message &asked = m_dialogs->messages[0];
+    QCOMPARE(asked.text, QStringLiteral("文件“remote.ir”已存在，确定要替换吗？"));
+    QCOMPARE(asked.title, kOperation);
+    QCOMPARE(asked.icon, UserDialogs::Icon::Warning);
+    QCOMPARE(asked.buttons, UserDialogs::Buttons::OkCancel);
+
+    QFile file(m_dir->filePath(QStringLiteral("remote.ir")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), replaced ? QByteArray("K1|2|01\r\nK2|2|02\r\n") : old);
+    QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
+    files.removeAll(QStringLiteral("Lumetra.ini"));
+    QCOMPARE(files, QStringList({QStringLiteral("remote.ir")}));
+    QCOMPARE(allRows(), rows);
 }
 
 void TestLibraryPanel::saveRemovesSpacesAndLineBreaksInTheFileOnly()

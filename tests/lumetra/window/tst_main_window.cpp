@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -71,6 +72,8 @@ private slots:
     void firstStartWritesHostOnlyAndCloseAddsSize();
     void sizeFromSettings_data();
     void sizeFromSettings();
+    void sizeKeptOnTheScreen_data();
+    void sizeKeptOnTheScreen();
     void hostValuesRoundTrip_data();
     void hostValuesRoundTrip();
     void resizedWindowReopensAtItsSize();
@@ -342,9 +345,11 @@ void TestMainWindow::sizeFromSettings_data()
     QTest::newRow("zero width") << QByteArray("0") << QByteArray("600") << QSize(476, 600);
     QTest::newRow("width not a number")
         << QByteArray("abc") << QByteArray("abc") << QSize(476, 543);
-    QTest::newRow("numbers") << QByteArray("800") << QByteArray("640") << QSize(800, 640);
+    // The widths fit the offscreen test screen (800 pixels wide) with the window's frame; a
+    // larger one is held to the screen (sizeKeptOnTheScreen).
+    QTest::newRow("numbers") << QByteArray("780") << QByteArray("640") << QSize(780, 640);
     QTest::newRow("full-width digits and blanks")
-        << g(QStringLiteral("　８００")) << QByteArray("  +700px") << QSize(800, 700);
+        << g(QStringLiteral("　７９０")) << QByteArray("  +700px") << QSize(790, 700);
     QTest::newRow("missing keys") << QByteArray() << QByteArray() << QSize(476, 543);
 }
 
@@ -360,6 +365,67 @@ void TestMainWindow::sizeFromSettings()
         writeSetting(u"启动窗口", "高度", height);
     const auto window = openWindow();
     QCOMPARE(window->size(), expected);
+}
+
+// A stored size the screen cannot show, or too small to reach the window's caption and the
+// connection group, is brought onto the screen; the size saved back is the size shown.
+void TestMainWindow::sizeKeptOnTheScreen_data()
+{
+    QTest::addColumn<QByteArray>("width");
+    QTest::addColumn<QByteArray>("height");
+    // -1 stands for the largest client size the available screen area holds.
+    QTest::addColumn<QSize>("expected");
+
+    const int smallestWidth = MainWindow::minimumStartWidth;
+    const int smallestHeight = MainWindow::minimumStartHeight;
+    QTest::newRow("negative width")
+        << QByteArray("-5") << QByteArray() << QSize(smallestWidth, 543);
+    QTest::newRow("negative both")
+        << QByteArray("-5") << QByteArray("-2147483648") << QSize(smallestWidth, smallestHeight);
+    QTest::newRow("one pixel") << QByteArray("1") << QByteArray("1")
+                               << QSize(smallestWidth, smallestHeight);
+    QTest::newRow("just below the smallest")
+        << QByteArray::number(smallestWidth - 1) << QByteArray::number(smallestHeight - 1)
+        << QSize(smallestWidth, smallestHeight);
+    QTest::newRow("the smallest") << QByteArray::number(smallestWidth)
+                                  << QByteArray::number(smallestHeight)
+                                  << QSize(smallestWidth, smallestHeight);
+    QTest::newRow("huge width") << QByteArray("99999999999") << QByteArray() << QSize(-1, 543);
+    QTest::newRow("huge both") << QByteArray("99999999999") << QByteArray("32767") << QSize(-1, -1);
+}
+
+void TestMainWindow::sizeKeptOnTheScreen()
+{
+    QFETCH(QByteArray, width);
+    QFETCH(QByteArray, height);
+    QFETCH(QSize, expected);
+
+    writeSetting(u"启动窗口", "宽度", width);
+    if (!height.isEmpty())
+        writeSetting(u"启动窗口", "高度", height);
+    auto window = openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->isVisible());
+
+    const QRect available = window->screen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    const QSize largest = available.size() - (frame.size() - window->size());
+    if (expected.width() < 0)
+        expected.setWidth(largest.width());
+    if (expected.height() < 0)
+        expected.setHeight(largest.height());
+    QCOMPARE(window->size(), expected);
+    QVERIFY(available.contains(frame));
+    // Centred, as every start places the window.
+    QVERIFY(qAbs(frame.center().x() - available.center().x()) <= 1);
+    QVERIFY(qAbs(frame.center().y() - available.center().y()) <= 1);
+
+    window->close();
+    const QByteArray section = g(QStringLiteral("启动窗口"));
+    QCOMPARE(lumetra::readProfileString(m_settingsPath, section, g(QStringLiteral("宽度"))),
+             QByteArray::number(expected.width()));
+    QCOMPARE(lumetra::readProfileString(m_settingsPath, section, g(QStringLiteral("高度"))),
+             QByteArray::number(expected.height()));
 }
 
 void TestMainWindow::hostValuesRoundTrip_data()

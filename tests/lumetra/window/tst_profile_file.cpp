@@ -36,6 +36,7 @@ private slots:
     void writeChangesOnlyItsLine();
     void valueIsWrittenAsOneLine_data();
     void valueIsWrittenAsOneLine();
+    void linesOfEveryLength();
     void writesTheSettingsFileOfOneRun();
     void fileErrors();
     void failedWriteKeepsTheOldFile();
@@ -164,6 +165,45 @@ void TestProfileFile::valueIsWrittenAsOneLine()
     const QByteArray after = withProfileValue(before, g(u"主机端口"), "Port", value);
     QCOMPARE(after, g(u"[主机端口]\r\nPort=") + written + "\r\n");
     QCOMPARE(withProfileValue(QByteArray(), "s", "k", value), "[s]\r\nk=" + written + "\r\n");
+}
+
+// Lines from empty to well past a few dozen bytes, with both kinds of line break and blank
+// lines between them: each key is found at its own line, and a write touches that line alone.
+void TestProfileFile::linesOfEveryLength()
+{
+    constexpr int longest = 70;
+    // Keys "c<n>" end in CR LF and "l<n>" in LF; each has a value of n bytes.
+    const QByteArray breaks[] = {"\r\n", "\n"};
+    const auto key = [](int kind, int length) {
+        return (kind == 0 ? "c" : "l") + QByteArray::number(length);
+    };
+    const auto fileWith = [&](const QByteArray &replacedKey, const QByteArray &newValue) {
+        QByteArray content = "[s]\r\n";
+        for (int length = 0; length <= longest; ++length) {
+            for (int kind = 0; kind < 2; ++kind) {
+                const QByteArray name = key(kind, length);
+                content += name + '=' + (name == replacedKey ? newValue : QByteArray(length, 'v')) +
+                           breaks[kind];
+            }
+            if (length % 5 == 0)
+                content += QByteArray(length % 3, ' ') + "\r\n";
+        }
+        return content;
+    };
+    const QByteArray content = fileWith({}, {});
+    for (int length = 0; length <= longest; ++length) {
+        for (int kind = 0; kind < 2; ++kind) {
+            const QByteArray name = key(kind, length);
+            QCOMPARE(profileValue(content, "s", name), QByteArray(length, 'v'));
+            QCOMPARE(withProfileValue(content, "s", name, "x"), fileWith(name, "x"));
+        }
+    }
+    // A new key goes after the last key line, before the blank line that ends the file.
+    const QByteArray lastLine = key(1, longest) + '=' + QByteArray(longest, 'v') + "\n";
+    QVERIFY(content.endsWith(lastLine + " \r\n"));
+    const qsizetype at = content.size() - 3;
+    QCOMPARE(withProfileValue(content, "s", "new", "1"),
+             content.first(at) + "new=1\r\n" + content.sliced(at));
 }
 
 void TestProfileFile::writesTheSettingsFileOfOneRun()
