@@ -1,7 +1,7 @@
 // A host that floods the link: 1 KiB arrivals through the real window (offscreen), over a
 // loopback connection, until the receive box holds everything. Reports the total time and the
 // longest stall of the event loop, seen by a 1 ms heartbeat timer, without and with an
-// accessibility client listening.
+// accessibility client listening, and with one that also reads the line at the caret.
 
 #include "link/host_link.h"
 #include "link/pinger.h"
@@ -42,14 +42,17 @@ public:
 
 // Plays a screen reader's bridge while it lives: the platform's accessibility is switched on
 // and every event is taken the way a bridge takes it, cheaply: the object's interface is looked
-// up, and an insert's text is read (the receive box's are summed up for a check).
+// up, and an insert's text is read (the receive box's are summed up for a check). A reading
+// client also asks for the line at the caret whenever the caret moves, as a screen reader that
+// echoes the current line does.
 class AccessibilityClient
 {
 public:
-    AccessibilityClient()
+    explicit AccessibilityClient(bool reading)
     {
         s_events = 0;
         s_insertedChars = 0;
+        s_reading = reading;
         QAccessible::installUpdateHandler(hear);
         platform()->setActive(true);
     }
@@ -79,10 +82,21 @@ private:
             qobject_cast<ReceiveView *>(event->object()))
             s_insertedChars +=
                 static_cast<QAccessibleTextInsertEvent *>(event)->textInserted().size();
+        if (s_reading && event->type() == QAccessible::TextCaretMoved) {
+            QAccessibleInterface *iface = event->accessibleInterface();
+            if (QAccessibleTextInterface *text = iface ? iface->textInterface() : nullptr) {
+                int start = 0;
+                int end = 0;
+                benchmark::DoNotOptimize(text->textAtOffset(
+                    static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition(),
+                    QAccessible::LineBoundary, &start, &end));
+            }
+        }
     }
 
     static inline qint64 s_events = 0;
     static inline qint64 s_insertedChars = 0;
+    static inline bool s_reading = false;
 };
 
 struct FloodResult
@@ -174,7 +188,7 @@ void BM_ReceiveFlood(benchmark::State &state)
     for (auto _ : state) {
         std::unique_ptr<AccessibilityClient> client;
         if (listening)
-            client = std::make_unique<AccessibilityClient>();
+            client = std::make_unique<AccessibilityClient>(state.range(1) == 2);
         const FloodResult result = floodOnce(totalBytes, 1024);
         if (!result.complete) {
             state.SkipWithError("the receive box did not get every byte");
@@ -199,10 +213,10 @@ void BM_ReceiveFlood(benchmark::State &state)
 } // namespace
 
 // Total received in KiB; 256 and 1024 together show whether the cost grows linearly. The second
-// argument is 1 when an accessibility client listens.
+// argument is 0 without an accessibility client, 1 with one listening, 2 with a reading one.
 BENCHMARK(BM_ReceiveFlood)
     ->ArgNames({"KiB", "a11y"})
-    ->ArgsProduct({{256, 1024}, {0, 1}})
+    ->ArgsProduct({{256, 1024}, {0, 1, 2}})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
