@@ -210,6 +210,33 @@ void BM_ReceiveFlood(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * totalBytes);
 }
 
+// The box alone, without the link and the event loop: 1 KiB arrivals' hex appended one after
+// the other, then painted. What the accessibility events add to an append shows here without
+// the noise of the loopback connection.
+void BM_AppendToBox(benchmark::State &state)
+{
+    const qsizetype totalBytes = state.range(0) * 1024;
+    std::unique_ptr<AccessibilityClient> client;
+    if (state.range(1) != 0)
+        client = std::make_unique<AccessibilityClient>(state.range(1) == 2);
+    QString hex;
+    for (int i = 0; i < 1024; ++i)
+        hex += QString::number(0x10 + (i * 37 + 11) % 0xF0, 16).toUpper();
+    for (auto _ : state) {
+        ReceiveView box;
+        box.resize(363, 157);
+        box.show();
+        for (qsizetype received = 0; received < totalBytes; received += 1024)
+            box.appendAtEnd(hex);
+        box.viewport()->repaint();
+        if (box.toPlainText().size() != 2 * totalBytes) {
+            state.SkipWithError("the box did not get every append");
+            return;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * totalBytes);
+}
+
 } // namespace
 
 // Total received in KiB; 256 and 1024 together show whether the cost grows linearly. The second
@@ -219,6 +246,11 @@ BENCHMARK(BM_ReceiveFlood)
     ->ArgsProduct({{256, 1024}, {0, 1, 2}})
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_AppendToBox)
+    ->ArgNames({"KiB", "a11y"})
+    ->ArgsProduct({{256, 1024}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
