@@ -230,7 +230,7 @@ void TestReceiveViewAccessibility::textCaretAndSelection()
     QCOMPARE(start, 2);
     QCOMPARE(end, 6);
     QCOMPARE(text->cursorPosition(), 2);
-    QCOMPARE(box.view.selectedText(), QStringLiteral("1B2C"));
+    QCOMPARE(text->text(start, end), QStringLiteral("1B2C"));
 
     // The box has a single selection: adding one replaces it.
     text->addSelection(0, 1);
