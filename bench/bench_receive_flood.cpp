@@ -1,6 +1,7 @@
 // A host that floods the link: 1 KiB arrivals through the real window (offscreen), over a
 // loopback connection, until the receive box holds everything. Reports the total time and the
-// longest stall of the event loop, seen by a 1 ms heartbeat timer.
+// longest stall of the event loop, seen by a 1 ms heartbeat timer, without and with an
+// accessibility client listening, and with one that also reads the line at the caret.
 
 #include "link/host_link.h"
 #include "link/pinger.h"
@@ -9,6 +10,7 @@
 #include "window/main_window.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -18,6 +20,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +38,65 @@ class AnsweringPinger final : public Pinger
 {
 public:
     int ping(const QString &, int) override { return 1; }
+};
+
+// Plays a screen reader's bridge while it lives: the platform's accessibility is switched on
+// and every event is taken the way a bridge takes it, cheaply: the object's interface is looked
+// up, and an insert's text is read (the receive box's are summed up for a check). A reading
+// client also asks for the line at the caret whenever the caret moves, as a screen reader that
+// echoes the current line does.
+class AccessibilityClient
+{
+public:
+    explicit AccessibilityClient(bool reading)
+    {
+        s_events = 0;
+        s_insertedChars = 0;
+        s_reading = reading;
+        QAccessible::installUpdateHandler(hear);
+        platform()->setActive(true);
+    }
+    ~AccessibilityClient()
+    {
+        platform()->setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+    }
+    AccessibilityClient(const AccessibilityClient &) = delete;
+    AccessibilityClient &operator=(const AccessibilityClient &) = delete;
+
+    static qint64 events() { return s_events; }
+    static qint64 insertedChars() { return s_insertedChars; }
+
+private:
+    static QPlatformAccessibility *platform()
+    {
+        return QGuiApplicationPrivate::platformIntegration()->accessibility();
+    }
+
+    static void hear(QAccessibleEvent *event)
+    {
+        ++s_events;
+        if (event->object())
+            benchmark::DoNotOptimize(QAccessible::queryAccessibleInterface(event->object()));
+        if (event->type() == QAccessible::TextInserted &&
+            qobject_cast<ReceiveView *>(event->object()))
+            s_insertedChars +=
+                static_cast<QAccessibleTextInsertEvent *>(event)->textInserted().size();
+        if (s_reading && event->type() == QAccessible::TextCaretMoved) {
+            QAccessibleInterface *iface = event->accessibleInterface();
+            if (QAccessibleTextInterface *text = iface ? iface->textInterface() : nullptr) {
+                int start = 0;
+                int end = 0;
+                benchmark::DoNotOptimize(text->textAtOffset(
+                    static_cast<QAccessibleTextCursorEvent *>(event)->cursorPosition(),
+                    QAccessible::LineBoundary, &start, &end));
+            }
+        }
+    }
+
+    static inline qint64 s_events = 0;
+    static inline qint64 s_insertedChars = 0;
+    static inline bool s_reading = false;
 };
 
 struct FloodResult
@@ -117,28 +182,75 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes)
 void BM_ReceiveFlood(benchmark::State &state)
 {
     const qsizetype totalBytes = state.range(0) * 1024;
+    const bool listening = state.range(1) != 0;
     double longest = 0;
+    qint64 events = 0;
     for (auto _ : state) {
+        std::unique_ptr<AccessibilityClient> client;
+        if (listening)
+            client = std::make_unique<AccessibilityClient>(state.range(1) == 2);
         const FloodResult result = floodOnce(totalBytes, 1024);
         if (!result.complete) {
             state.SkipWithError("the receive box did not get every byte");
             return;
         }
+        // Each arrival's insert event carries its own hex and nothing more, so together they
+        // carry the box's text exactly once.
+        if (listening && AccessibilityClient::insertedChars() != 2 * totalBytes) {
+            state.SkipWithError("the insert events did not carry exactly the appended text");
+            return;
+        }
+        events += listening ? AccessibilityClient::events() : 0;
         state.SetIterationTime(result.totalMs / 1000.0);
         longest = std::max(longest, result.longestStallMs);
     }
     state.counters["longest_stall_ms"] = longest;
+    state.counters["events_per_arrival"] =
+        double(events) / double(state.iterations() * (totalBytes / 1024));
+    state.SetBytesProcessed(state.iterations() * totalBytes);
+}
+
+// The box alone, without the link and the event loop: 1 KiB arrivals' hex appended one after
+// the other, then painted. What the accessibility events add to an append shows here without
+// the noise of the loopback connection.
+void BM_AppendToBox(benchmark::State &state)
+{
+    const qsizetype totalBytes = state.range(0) * 1024;
+    std::unique_ptr<AccessibilityClient> client;
+    if (state.range(1) != 0)
+        client = std::make_unique<AccessibilityClient>(state.range(1) == 2);
+    QString hex;
+    for (int i = 0; i < 1024; ++i)
+        hex += QString::number(0x10 + (i * 37 + 11) % 0xF0, 16).toUpper();
+    for (auto _ : state) {
+        ReceiveView box;
+        box.resize(363, 157);
+        box.show();
+        for (qsizetype received = 0; received < totalBytes; received += 1024)
+            box.appendAtEnd(hex);
+        box.viewport()->repaint();
+        if (box.toPlainText().size() != 2 * totalBytes) {
+            state.SkipWithError("the box did not get every append");
+            return;
+        }
+    }
     state.SetBytesProcessed(state.iterations() * totalBytes);
 }
 
 } // namespace
 
-// Total received in KiB; 256 and 1024 together show whether the cost grows linearly.
+// Total received in KiB; 256 and 1024 together show whether the cost grows linearly. The second
+// argument is 0 without an accessibility client, 1 with one listening, 2 with a reading one.
 BENCHMARK(BM_ReceiveFlood)
-    ->Arg(256)
-    ->Arg(1024)
+    ->ArgNames({"KiB", "a11y"})
+    ->ArgsProduct({{256, 1024}, {0, 1, 2}})
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_AppendToBox)
+    ->ArgNames({"KiB", "a11y"})
+    ->ArgsProduct({{256, 1024}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -1,7 +1,9 @@
 #include "link/receive_view.h"
 
 #include "gbk/gbk_text.h"
+#include "link/receive_view_accessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -13,6 +15,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <utility>
 
 namespace lumetra {
 
@@ -42,6 +45,7 @@ bool isBreakOrSpace(QChar c)
 ReceiveView::ReceiveView(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
+    installReceiveViewAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -61,12 +65,14 @@ ReceiveView::ReceiveView(QWidget *parent)
 
 void ReceiveView::setPlainText(const QString &text)
 {
-    m_text = normalizedBreaks(text);
+    const QString old = std::exchange(m_text, normalizedBreaks(text));
     m_cursor = m_anchor = 0;
     m_preferredX = -1;
     relayoutAll();
     verticalScrollBar()->setValue(0);
     viewport()->update();
+    announceTextChange(0, old, m_text);
+    announceCaret();
     emit textChanged();
 }
 
@@ -75,13 +81,17 @@ void ReceiveView::appendAtEnd(const QString &text)
     if (text.isEmpty())
         return;
     const qsizetype lastRow = rowCount() - 1;
-    m_text.append(normalizedBreaks(text));
+    const qsizetype position = m_text.size();
+    const QString added = normalizedBreaks(text);
+    m_text.append(added);
     layoutFromRow(lastRow);
     m_cursor = m_anchor = m_text.size();
     m_preferredX = -1;
     updateScrollBar();
     ensureCursorVisible();
     viewport()->update();
+    announceTextChange(position, QString(), added);
+    announceCaret();
     emit textChanged();
 }
 
@@ -238,6 +248,12 @@ qsizetype ReceiveView::rowEnd(qsizetype row) const
     return m_text[next - 1] == QLatin1Char('\n') ? next - 1 : next;
 }
 
+// Where the next row begins: unlike rowEnd(), a row's line break belongs to the row.
+qsizetype ReceiveView::rowLimit(qsizetype row) const
+{
+    return row + 1 >= rowCount() ? m_text.size() : m_rowStarts[size_t(row + 1)];
+}
+
 // Where a position of the given row is drawn; the end of a wrapped row is the same position
 // as the start of the next, so the row has to be named.
 qreal ReceiveView::xInRow(qsizetype row, qsizetype position) const
@@ -277,6 +293,35 @@ qsizetype ReceiveView::positionAt(const QPoint &point) const
     return positionInRow(row, point.x());
 }
 
+// The cell a character is drawn in, in viewport coordinates; a line break is drawn as a space
+// at the end of its row.
+QRectF ReceiveView::characterBox(qsizetype position) const
+{
+    const qsizetype row = rowOf(position);
+    const int y = margin + int(row - verticalScrollBar()->value()) * m_lineHeight;
+    return QRectF(xInRow(row, position), y, advance(position), m_lineHeight);
+}
+
+// The character whose cell holds the point, or -1 where no character is drawn.
+qsizetype ReceiveView::characterAt(const QPointF &point) const
+{
+    if (!QRectF(viewport()->rect()).contains(point) || point.y() < margin)
+        return -1;
+    const qsizetype row =
+        verticalScrollBar()->value() + qsizetype(point.y() - margin) / m_lineHeight;
+    if (row >= rowCount())
+        return -1;
+    qreal left = margin;
+    for (qsizetype i = m_rowStarts[size_t(row)], limit = rowLimit(row); i < limit;
+         i += unitLength(i)) {
+        const qreal w = advance(i);
+        if (point.x() >= left && point.x() < left + w)
+            return i;
+        left += w;
+    }
+    return -1;
+}
+
 int ReceiveView::visibleRows() const
 {
     return std::max(1, (viewport()->height() - margin) / m_lineHeight);
@@ -291,14 +336,18 @@ void ReceiveView::updateScrollBar()
     bar->setSingleStep(1);
 }
 
-void ReceiveView::ensureCursorVisible()
+void ReceiveView::ensureRowVisible(qsizetype row)
 {
     QScrollBar *bar = verticalScrollBar();
-    const qsizetype row = rowOf(m_cursor);
     if (row < bar->value())
         bar->setValue(int(row));
     else if (row >= bar->value() + visibleRows())
         bar->setValue(int(row - visibleRows() + 1));
+}
+
+void ReceiveView::ensureCursorVisible()
+{
+    ensureRowVisible(rowOf(m_cursor));
 }
 
 // --- editing ------------------------------------------------------------------------------
@@ -310,6 +359,7 @@ void ReceiveView::moveCursor(qsizetype position, bool keepAnchor)
         m_anchor = position;
     ensureCursorVisible();
     viewport()->update();
+    announceCaret();
 }
 
 void ReceiveView::replaceSelection(const QString &typed)
@@ -324,6 +374,7 @@ void ReceiveView::replaceSelection(const QString &typed)
         return;
     // The row before the edit may take in what now follows it, so it is laid out again too.
     const qsizetype firstRow = std::max<qsizetype>(0, rowOf(start) - 1);
+    const QString removed = QAccessible::isActive() ? m_text.mid(start, end - start) : QString();
     m_text.replace(start, end - start, text);
     m_cursor = m_anchor = start + text.size();
     m_preferredX = -1;
@@ -331,7 +382,76 @@ void ReceiveView::replaceSelection(const QString &typed)
     updateScrollBar();
     ensureCursorVisible();
     viewport()->update();
+    // Read back what went in, so that clients hear of the text as it is kept.
+    if (QAccessible::isActive())
+        announceTextChange(start, removed, m_text.sliced(start, m_cursor - start));
+    announceCaret();
     emit textChanged();
+}
+
+// An edit asked for by an accessibility client goes the way of typing: the range becomes the
+// selection, which is then replaced.
+void ReceiveView::replaceRange(qsizetype start, qsizetype end, const QString &text)
+{
+    start = std::clamp<qsizetype>(start, 0, m_text.size());
+    end = std::clamp<qsizetype>(end, 0, m_text.size());
+    if (start == end && text.isEmpty())
+        return;
+    m_anchor = std::min(start, end);
+    m_cursor = std::max(start, end);
+    replaceSelection(normalizedBreaks(text));
+}
+
+// --- accessibility events ------------------------------------------------------------------
+// Clients keep their own copy of the text, caret and selection and are told of each change.
+// Nothing is built unless a client listens, and an event carries only the text that changed.
+
+void ReceiveView::announceTextChange(qsizetype position, const QString &removed,
+                                     const QString &inserted)
+{
+    if (!QAccessible::isActive() || (removed.isEmpty() && inserted.isEmpty()))
+        return;
+    if (removed.isEmpty()) {
+        QAccessibleTextInsertEvent event(this, int(position), inserted);
+        event.setCursorPosition(int(m_cursor));
+        QAccessible::updateAccessibility(&event);
+    } else if (inserted.isEmpty()) {
+        QAccessibleTextRemoveEvent event(this, int(position), removed);
+        event.setCursorPosition(int(m_cursor));
+        QAccessible::updateAccessibility(&event);
+    } else {
+        QAccessibleTextUpdateEvent event(this, int(position), removed, inserted);
+        event.setCursorPosition(int(m_cursor));
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+// Compares the caret and selection with what clients were last told, so that every path that
+// moves them (keys, mouse, edits, appends, clearing) is covered by one call at its end.
+void ReceiveView::announceCaret()
+{
+    const qsizetype oldStart = std::min(m_announcedAnchor, m_announcedCursor);
+    const qsizetype oldEnd = std::max(m_announcedAnchor, m_announcedCursor);
+    const qsizetype start = std::min(m_anchor, m_cursor);
+    const qsizetype end = std::max(m_anchor, m_cursor);
+    const bool selectionChanged =
+        (oldStart != oldEnd || start != end) && (oldStart != start || oldEnd != end);
+    const bool caretMoved = m_cursor != m_announcedCursor;
+    m_announcedCursor = m_cursor;
+    m_announcedAnchor = m_anchor;
+    if (!QAccessible::isActive())
+        return;
+    if (selectionChanged) {
+        // -1 to -1 says that nothing is selected any more.
+        QAccessibleTextSelectionEvent event(this, start == end ? -1 : int(start),
+                                            start == end ? -1 : int(end));
+        event.setCursorPosition(int(m_cursor));
+        QAccessible::updateAccessibility(&event);
+    }
+    if (caretMoved) {
+        QAccessibleTextCursorEvent event(this, int(m_cursor));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void ReceiveView::keyPressEvent(QKeyEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QHash>
+#include <QRectF>
 #include <QString>
 
 #include <vector>
@@ -34,6 +35,8 @@ public:
     bool hasSelection() const { return m_anchor != m_cursor; }
 
     qsizetype rowCount() const { return qsizetype(m_rowStarts.size()); }
+    // Where a row begins in the text; rows are the wrapped rows as drawn.
+    qsizetype rowStart(qsizetype row) const { return m_rowStarts[size_t(row)]; }
 
 public slots:
     void selectAll();
@@ -60,6 +63,10 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // The accessibility interface reads the row table and metrics and edits through the same
+    // path as typing.
+    friend class ReceiveViewAccessible;
+
     qreal advance(qsizetype position) const;
     qsizetype unitLength(qsizetype position) const;
     qsizetype previousPosition(qsizetype position) const;
@@ -69,15 +76,22 @@ private:
     void relayoutAll();
     qsizetype rowOf(qsizetype position) const;
     qsizetype rowEnd(qsizetype row) const;
+    qsizetype rowLimit(qsizetype row) const;
     qreal xOf(qsizetype position) const;
     qreal xInRow(qsizetype row, qsizetype position) const;
     qsizetype positionAt(const QPoint &point) const;
     qsizetype positionInRow(qsizetype row, qreal x) const;
+    QRectF characterBox(qsizetype position) const;
+    qsizetype characterAt(const QPointF &point) const;
     int visibleRows() const;
     void updateScrollBar();
+    void ensureRowVisible(qsizetype row);
     void ensureCursorVisible();
     void moveCursor(qsizetype position, bool keepAnchor);
     void replaceSelection(const QString &text);
+    void replaceRange(qsizetype start, qsizetype end, const QString &text);
+    void announceTextChange(qsizetype position, const QString &removed, const QString &inserted);
+    void announceCaret();
     void drawRow(QPainter &painter, qsizetype row, int y) const;
 
     QString m_text;
@@ -90,6 +104,9 @@ private:
     qreal m_asciiAdvance[128] = {};
     mutable QHash<char16_t, qreal> m_otherAdvances;
     bool m_dragging = false;
+    // The caret and selection that accessibility clients were last told of.
+    qsizetype m_announcedCursor = 0;
+    qsizetype m_announcedAnchor = 0;
 };
 
 } // namespace lumetra
