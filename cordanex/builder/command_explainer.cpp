@@ -15,8 +15,7 @@ namespace {
 constexpr unsigned char headBytes[] = {0xEE, 0xB3};
 constexpr unsigned char tailBytes[] = {0xFF, 0xFC, 0xFF, 0xFF};
 constexpr unsigned char relayFrameHead[] = {0x4C, 0x1C, 0x07};
-constexpr qsizetype codeBytes = 3;    // port, baud, format
-constexpr qsizetype payloadStart = 5; // after the head and the three codes
+constexpr qsizetype payloadStart = 5; // after the head and the port, baud and format codes
 constexpr qsizetype relayFrameSize = 7;
 constexpr unsigned char firstChannelCode = 0xE3;
 constexpr int channelCount = 8;
