@@ -3,6 +3,7 @@
 // before the clock stops.
 
 #include "library/user_dialogs.h"
+#include "window/control_names.h"
 #include "window/main_window.h"
 #include "window/window_services.h"
 
@@ -70,15 +71,15 @@ struct Fixture
         QApplication::processEvents();
     }
 
-    void click(const char16_t *name)
+    void click(const QString &name)
     {
-        window->findChild<QPushButton *>(QString::fromUtf16(name))->click();
+        window->findChild<QPushButton *>(name)->click();
         QApplication::processEvents();
     }
 
     int rows() const
     {
-        return window->findChild<QTreeWidget *>(QStringLiteral("超级列表框1"))->topLevelItemCount();
+        return window->findChild<QTreeWidget *>(lumetra::control::libraryList)->topLevelItemCount();
     }
 };
 
@@ -86,7 +87,8 @@ void BM_OpenDatabase(benchmark::State &state)
 {
     Fixture fixture;
     for (auto _ : state)
-        fixture.click(u"按钮15"); // 打开: replaces the rows loaded by the previous round
+        fixture.click(
+            lumetra::control::openButton); // 打开: replaces the rows loaded by the previous round
     if (fixture.rows() != kEntries)
         state.SkipWithError("the database did not load whole");
     state.SetItemsProcessed(state.iterations() * kEntries);
@@ -96,11 +98,11 @@ BENCHMARK(BM_OpenDatabase)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_SaveDatabase(benchmark::State &state)
 {
     Fixture fixture;
-    fixture.click(u"按钮15");
+    fixture.click(lumetra::control::openButton);
     if (fixture.rows() != kEntries)
         state.SkipWithError("the database did not load whole");
     for (auto _ : state)
-        fixture.click(u"按钮16"); // 保存: writes the same file again
+        fixture.click(lumetra::control::saveButton); // 保存: writes the same file again
     if (QFile(fixture.path).size() != databaseBytes().size())
         state.SkipWithError("the saved database differs in size");
     state.SetItemsProcessed(state.iterations() * kEntries);

@@ -6,6 +6,8 @@
 #include "link/host_link.h"
 #include "link/pinger.h"
 #include "link/receive_view.h"
+#include "support/link_test_support.h"
+#include "window/control_names.h"
 #include "window/ipv4_address_edit.h"
 #include "window/main_window.h"
 
@@ -34,11 +36,7 @@ namespace {
 
 using namespace lumetra;
 
-class AnsweringPinger final : public Pinger
-{
-public:
-    int ping(const QString &, int) override { return 1; }
-};
+using lumetra::test::AnsweringPinger;
 
 // Plays a screen reader's bridge while it lives: the platform's accessibility is switched on
 // and every event is taken the way a bridge takes it, cheaply: the object's interface is looked
@@ -116,11 +114,10 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes)
 
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
-    window.findChild<Ipv4AddressEdit *>(QStringLiteral("IP编辑框1"))
+    window.findChild<Ipv4AddressEdit *>(control::addressBox)
         ->setAddress(QStringLiteral("127.0.0.1"));
-    window.findChild<QLineEdit *>(QStringLiteral("主机端口"))
-        ->setText(QString::number(server.serverPort()));
-    auto *connectButton = window.findChild<QAbstractButton *>(QStringLiteral("连接主机"));
+    window.findChild<QLineEdit *>(control::portBox)->setText(QString::number(server.serverPort()));
+    auto *connectButton = window.findChild<QAbstractButton *>(control::connectButton);
     connectButton->click();
     if (!QTest::qWaitFor([&] { return connectButton->text() == QStringLiteral("断 开"); }) ||
         !(server.hasPendingConnections() || server.waitForNewConnection(5000)))
@@ -129,7 +126,7 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes)
     // Without it Nagle's algorithm holds each chunk for the peer's delayed ACK, and the
     // benchmark would time TCP instead of the window.
     host->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    auto *box = window.findChild<ReceiveView *>(QStringLiteral("编辑框1"));
+    auto *box = window.findChild<ReceiveView *>(control::receiveBox);
 
     QByteArray chunk(chunkBytes, Qt::Uninitialized);
     for (qsizetype i = 0; i < chunk.size(); ++i)

@@ -1,9 +1,9 @@
 #include "link/host_link.h"
 
+#include "link/integer_text.h"
 #include "link/link_log.h"
 #include "link/native_connect.h"
 #include "link/pinger.h"
-#include "window/integer_text.h"
 
 #include <QSemaphore>
 #include <QSignalBlocker>

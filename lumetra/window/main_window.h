@@ -3,29 +3,25 @@
 // Lumetra's main window: the controls, the window-created and about-to-be-destroyed steps
 // with the settings file, and the connect button bound to the host link.
 
-#include "codec/channel_send.h"
+#include "codec/channel_panel.h"
+#include "library/library_panel.h"
+#include "link/receive_panel.h"
 #include "window/window_services.h"
 
 #include <QPoint>
+#include <QSize>
 #include <QWidget>
 
-#include <array>
+#include <memory>
 
-class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 class QStatusBar;
-class QTreeWidget;
 
 namespace lumetra {
 
-class ChannelPanel;
 class HostLink;
-class ReceivePath;
-class ReceiveView;
 class Ipv4AddressEdit;
 
 class MainWindow : public QWidget
@@ -46,9 +42,9 @@ public:
     explicit MainWindow(WindowServices services, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    HostLink *hostLink() const { return m_hostLink; }
+    HostLink *hostLink() const { return m_hostLink.get(); }
     // Learning and the receive box; receivedText() reads the box as GBK.
-    ReceivePath *receivePath() const { return m_receivePath; }
+    ReceivePanel *receivePanel() const { return m_receivePanel.get(); }
     // Status bar part 0, where every status text of the tool goes.
     void setStatusText(const QString &text);
 
@@ -74,43 +70,28 @@ private:
     void showLinkState();
 
     WindowServices m_services;
-    HostLink *m_hostLink = nullptr;
-    // Written by the channel step, read by the receive path's acknowledgement.
+    // Written by the channel step, read by the receive panel's acknowledgement.
     ChannelMemory m_channelMemory;
-    ChannelPanel *m_channelPanel = nullptr;
-    ReceivePath *m_receivePath = nullptr;
 
-    // Connection group
-    QGroupBox *m_connectionGroup = nullptr;
+    // The controls each panel binds, filled where the controls are built. The window owns the
+    // controls as their Qt parent.
+    ReceiveControls m_receiveControls;
+    ChannelControls m_channelControls;
+    LibraryControls m_libraryControls;
     Ipv4AddressEdit *m_addressBox = nullptr;
     QLineEdit *m_portBox = nullptr;
     QPushButton *m_connectButton = nullptr;
-
-    // Library file group, key name and library list
-    QGroupBox *m_libraryFileGroup = nullptr;
-    QPushButton *m_openButton = nullptr;
-    QPushButton *m_saveButton = nullptr;
-    QLineEdit *m_keyNameBox = nullptr;
-    QPushButton *m_renameKeyButton = nullptr;
-    QPushButton *m_deleteButton = nullptr;
-    QTreeWidget *m_libraryList = nullptr;
-
-    // Learning group
-    QGroupBox *m_learningGroup = nullptr;
-    QPushButton *m_learnStartButton = nullptr;
-    QPushButton *m_learnStopButton = nullptr;
-    QPushButton *m_clearReceiveButton = nullptr;
-    QPushButton *m_addToLibraryButton = nullptr;
-    QPushButton *m_replaceSelectedButton = nullptr;
-    ReceiveView *m_receiveBox = nullptr;
-    std::array<QPushButton *, 8> m_channelButtons{};
-    QPlainTextEdit *m_sendBox = nullptr;
-
-    QLabel *m_hintLabel = nullptr;
-    QCheckBox *m_copyCodeBox = nullptr;
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_statusPart0 = nullptr;
     QLabel *m_statusPart1 = nullptr;
+
+    // The link and the panels watch the controls' events, so they must go before the controls:
+    // members are destroyed in the reverse order of these lines, the panels before the link
+    // they use, and all of them before QWidget's destructor deletes the controls.
+    std::unique_ptr<HostLink> m_hostLink;
+    std::unique_ptr<ReceivePanel> m_receivePanel;
+    std::unique_ptr<ChannelPanel> m_channelPanel;
+    std::unique_ptr<LibraryPanel> m_libraryPanel;
 
     QPoint m_dragOffset;
     bool m_dragging = false;

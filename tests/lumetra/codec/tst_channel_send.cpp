@@ -1,4 +1,5 @@
-#include "host_window_fixture.h"
+#include "support/host_window_fixture.h"
+#include "window/control_names.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -10,10 +11,10 @@ using namespace lumetra::test;
 
 namespace {
 
-const QString channelButtonNames[] = {QStringLiteral("按钮1"),  QStringLiteral("按钮6"),
-                                      QStringLiteral("按钮7"),  QStringLiteral("按钮8"),
-                                      QStringLiteral("按钮9"),  QStringLiteral("按钮10"),
-                                      QStringLiteral("按钮11"), QStringLiteral("按钮12")};
+const QString channelButtonNames[] = {control::channelButtons[0], control::channelButtons[1],
+                                      control::channelButtons[2], control::channelButtons[3],
+                                      control::channelButtons[4], control::channelButtons[5],
+                                      control::channelButtons[6], control::channelButtons[7]};
 
 QString clipboardText()
 {
@@ -36,7 +37,7 @@ private slots:
 private:
     QPlainTextEdit *sendBox(HostWindowFixture &fixture) const
     {
-        return fixture.control<QPlainTextEdit>(QStringLiteral("编辑框2"));
+        return fixture.control<QPlainTextEdit>(control::sendBox);
     }
 
     std::unique_ptr<HostWindowFixture> m_connected;
@@ -96,7 +97,7 @@ void TestChannelSend::channelStep()
     QFETCH(QString, spaced);
 
     HostWindowFixture &fixture = *m_connected;
-    auto *copyCode = fixture.control<QCheckBox>(QStringLiteral("选择框1"));
+    auto *copyCode = fixture.control<QCheckBox>(control::copyCodeBox);
     QAbstractButton *button = fixture.button(channelButtonNames[channel - 1]);
     sendBox(fixture)->setPlainText(sendBoxText);
 
@@ -121,7 +122,7 @@ void TestChannelSend::notConnectedStillFillsTheClipboard()
     QCOMPARE(fixture.connectCaption(), QStringLiteral("连接"));
     QVERIFY(fixture.waitForHostToSeeClose());
 
-    QVERIFY(fixture.control<QCheckBox>(QStringLiteral("选择框1"))->isChecked());
+    QVERIFY(fixture.control<QCheckBox>(control::copyCodeBox)->isChecked());
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     sendBox(fixture)->setPlainText(QStringLiteral("0A1B"));
     QTest::mouseClick(fixture.button(channelButtonNames[1]), Qt::LeftButton);

@@ -1,6 +1,8 @@
 #include "library/library_panel.h"
 #include "library/user_dialogs.h"
 #include "link/receive_view.h"
+#include "support/scripted_dialogs.h"
+#include "window/control_names.h"
 #include "window/main_window.h"
 #include "window/window_services.h"
 
@@ -23,55 +25,9 @@
 
 using lumetra::LibraryPanel;
 using lumetra::UserDialogs;
+using lumetra::test::ScriptedDialogs;
 
 namespace {
-
-// Answers the window's message boxes and file dialogs from a script and records what was asked.
-// A question that the script did not foresee is answered with Cancel.
-class ScriptedDialogs final : public UserDialogs
-{
-public:
-    struct Message
-    {
-        QString text;
-        QString title;
-        Icon icon;
-        Buttons buttons;
-    };
-    struct FileRequest
-    {
-        FileMode mode;
-        FileFilter filter;
-        QString initialPath;
-    };
-
-    Answer showMessage(const QString &text, const QString &title, Icon icon,
-                       Buttons buttons) override
-    {
-        messages.push_back({text, title, icon, buttons});
-        if (answers.empty())
-            return Answer::Cancel;
-        const Answer answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-
-    std::optional<QString> chooseFile(FileMode mode, const FileFilter &filter,
-                                      const QString &initialPath) override
-    {
-        fileRequests.push_back({mode, filter, initialPath});
-        if (chosenFiles.empty())
-            return std::nullopt;
-        const std::optional<QString> chosen = chosenFiles.front();
-        chosenFiles.pop_front();
-        return chosen;
-    }
-
-    std::deque<Answer> answers;
-    std::deque<std::optional<QString>> chosenFiles;
-    std::vector<Message> messages;
-    std::vector<FileRequest> fileRequests;
-};
 
 const QString kLearnFirst = QStringLiteral("请先学习红外数据");
 const QString kBadIrData = QStringLiteral("红外数据错误，请重新录取。");
@@ -122,7 +78,7 @@ private slots:
 
 private:
     QTreeWidget *list() const;
-    QPushButton *button(const char16_t *name) const;
+    QPushButton *button(const QString &name) const;
     QLineEdit *keyNameBox() const;
     QPlainTextEdit *sendBox() const;
     LibraryPanel *panel() const;
@@ -163,25 +119,25 @@ void TestLibraryPanel::cleanup()
 
 QTreeWidget *TestLibraryPanel::list() const
 {
-    return m_window->findChild<QTreeWidget *>(QStringLiteral("超级列表框1"));
+    return m_window->findChild<QTreeWidget *>(lumetra::control::libraryList);
 }
 
-QPushButton *TestLibraryPanel::button(const char16_t *name) const
+QPushButton *TestLibraryPanel::button(const QString &name) const
 {
-    auto *found = m_window->findChild<QPushButton *>(QString::fromUtf16(name));
+    auto *found = m_window->findChild<QPushButton *>(name);
     if (!found)
-        qFatal("no button %s", qPrintable(QString::fromUtf16(name)));
+        qFatal("no button %s", qPrintable(name));
     return found;
 }
 
 QLineEdit *TestLibraryPanel::keyNameBox() const
 {
-    return m_window->findChild<QLineEdit *>(QStringLiteral("编辑框3"));
+    return m_window->findChild<QLineEdit *>(lumetra::control::keyNameBox);
 }
 
 QPlainTextEdit *TestLibraryPanel::sendBox() const
 {
-    return m_window->findChild<QPlainTextEdit *>(QStringLiteral("编辑框2"));
+    return m_window->findChild<QPlainTextEdit *>(lumetra::control::sendBox);
 }
 
 LibraryPanel *TestLibraryPanel::panel() const
@@ -192,14 +148,14 @@ LibraryPanel *TestLibraryPanel::panel() const
 // The receive box is filled the way a user edits it; a learned code arrives the same way.
 void TestLibraryPanel::setReceiveText(const QString &text)
 {
-    auto *box = m_window->findChild<lumetra::ReceiveView *>(QStringLiteral("编辑框1"));
+    auto *box = m_window->findChild<lumetra::ReceiveView *>(lumetra::control::receiveBox);
     QVERIFY(box);
     box->setPlainText(text);
 }
 
 QString TestLibraryPanel::receiveText() const
 {
-    return m_window->findChild<lumetra::ReceiveView *>(QStringLiteral("编辑框1"))->toPlainText();
+    return m_window->findChild<lumetra::ReceiveView *>(lumetra::control::receiveBox)->toPlainText();
 }
 
 // Rows K1..Kn with the lengths 2 and the data 01, 02, ...
@@ -335,7 +291,7 @@ void TestLibraryPanel::addToLibrary()
     selectRows({0});
     setReceiveText(received);
     keyNameBox()->setText(keyName);
-    QTest::mouseClick(button(u"按钮4"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::addToLibraryButton), Qt::LeftButton);
 
     if (message.isEmpty()) {
         QVERIFY(m_dialogs->messages.empty());
@@ -408,7 +364,7 @@ void TestLibraryPanel::replaceSelected()
     const Rows before = allRows();
     setReceiveText(received);
     m_dialogs->answers.push_back(answer);
-    QTest::mouseClick(button(u"按钮17"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::replaceSelectedButton), Qt::LeftButton);
 
     QCOMPARE(m_dialogs->messages.size(), size_t(1));
     const ScriptedDialogs::Message &shown = m_dialogs->messages[0];
@@ -454,7 +410,7 @@ void TestLibraryPanel::renameKey()
     selectRows(selected);
     Rows expected = allRows();
     keyNameBox()->setText(keyName);
-    QTest::mouseClick(button(u"按钮13"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::renameKeyButton), Qt::LeftButton);
 
     if (message.isEmpty()) {
         QVERIFY(m_dialogs->messages.empty());
@@ -489,7 +445,7 @@ void TestLibraryPanel::deleteSelected()
 
     fillRows(rowCount);
     selectRows(selected);
-    QTest::mouseClick(button(u"按钮14"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::deleteButton), Qt::LeftButton);
 
     QVERIFY(m_dialogs->messages.empty());
     QStringList keys;
@@ -544,7 +500,7 @@ void TestLibraryPanel::openAsksOnlyWhenTheListHasRows()
 {
     const QString path = writeFile(QStringLiteral("remote.ir"), "A|2|0A\r\n");
     m_dialogs->chosenFiles.push_back(path);
-    QTest::mouseClick(button(u"按钮15"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::openButton), Qt::LeftButton);
     QVERIFY(m_dialogs->messages.empty());
     QCOMPARE(m_dialogs->fileRequests.size(), size_t(1));
     const ScriptedDialogs::FileRequest &request = m_dialogs->fileRequests[0];
@@ -557,7 +513,7 @@ void TestLibraryPanel::openAsksOnlyWhenTheListHasRows()
     // Now the list has a row: the question comes first, without an icon.
     m_dialogs->answers.push_back(UserDialogs::Answer::Ok);
     m_dialogs->chosenFiles.push_back(path);
-    QTest::mouseClick(button(u"按钮15"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::openButton), Qt::LeftButton);
     QCOMPARE(m_dialogs->messages.size(), size_t(1));
     QCOMPARE(m_dialogs->messages[0].text, QStringLiteral("是否放弃数据保存"));
     QCOMPARE(m_dialogs->messages[0].title, kOperation);
@@ -585,7 +541,7 @@ void TestLibraryPanel::openCancelKeepsTheLibrary()
     fillRows(3);
     const Rows before = allRows();
     m_dialogs->answers.push_back(answer);
-    QTest::mouseClick(button(u"按钮15"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::openButton), Qt::LeftButton);
     QCOMPARE(m_dialogs->messages.size(), size_t(1));
     QCOMPARE(m_dialogs->fileRequests.size(), fileDialogsShown);
     QCOMPARE(allRows(), before);
@@ -603,7 +559,7 @@ void TestLibraryPanel::openReplacesRowsInFileOrder()
                                        "a|b|c|d\r\n|||x\r\nMute|8|\r\n\r\nLast|2|0F");
     m_dialogs->answers.push_back(UserDialogs::Answer::Ok);
     m_dialogs->chosenFiles.push_back(path);
-    QTest::mouseClick(button(u"按钮15"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::openButton), Qt::LeftButton);
 
     QCOMPARE(allRows(), Rows({{"Power", "8", "0A1B2C3D"},
                               {QStringLiteral("电视 开"), "4", " 0E0F"},
@@ -621,7 +577,7 @@ void TestLibraryPanel::openMissingFileGivesEmptyList()
     fillRows(2);
     m_dialogs->answers.push_back(UserDialogs::Answer::Ok);
     m_dialogs->chosenFiles.push_back(m_dir->filePath(QStringLiteral("absent.ir")));
-    QTest::mouseClick(button(u"按钮15"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::openButton), Qt::LeftButton);
     QCOMPARE(list()->topLevelItemCount(), 0);
     QCOMPARE(m_dialogs->messages.size(), size_t(1));
 }
@@ -629,7 +585,7 @@ void TestLibraryPanel::openMissingFileGivesEmptyList()
 void TestLibraryPanel::saveEmptyListWarns()
 {
     m_dialogs->chosenFiles.push_back(m_dir->filePath(QStringLiteral("remote")));
-    QTest::mouseClick(button(u"按钮16"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::saveButton), Qt::LeftButton);
     QCOMPARE(m_dialogs->messages.size(), size_t(1));
     QCOMPARE(m_dialogs->messages[0].text, kNoLibrary);
     QCOMPARE(m_dialogs->messages[0].title, kFriendly);
@@ -663,7 +619,7 @@ void TestLibraryPanel::saveTargetName()
     fillRows(2);
     if (!chosen.isEmpty())
         m_dialogs->chosenFiles.push_back(m_dir->filePath(chosen));
-    QTest::mouseClick(button(u"按钮16"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::saveButton), Qt::LeftButton);
 
     QCOMPARE(m_dialogs->fileRequests.size(), size_t(1));
     QCOMPARE(m_dialogs->fileRequests[0].mode, UserDialogs::FileMode::Save);
@@ -710,7 +666,7 @@ void TestLibraryPanel::saveAsksBeforeReplacing()
     const Rows rows = allRows();
     m_dialogs->chosenFiles.push_back(m_dir->filePath(chosen));
     m_dialogs->answers.push_back(ok ? UserDialogs::Answer::Ok : UserDialogs::Answer::Cancel);
-    QTest::mouseClick(button(u"按钮16"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::saveButton), Qt::LeftButton);
 
     QCOMPARE(m_dialogs->messages.size(), size_t(1));
     const ScriptedDialogs::Message &asked = m_dialogs->messages[0];
@@ -735,7 +691,7 @@ void TestLibraryPanel::saveRemovesSpacesAndLineBreaksInTheFileOnly()
         panel()->AppendRow(gbk::fromUnicode(QStringLiteral("电视\u3000关")), "10", "0A1B\r\n2C3D"));
     const Rows before = allRows();
     m_dialogs->chosenFiles.push_back(m_dir->filePath(QStringLiteral("remote")));
-    QTest::mouseClick(button(u"按钮16"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::saveButton), Qt::LeftButton);
 
     QFile file(m_dir->filePath(QStringLiteral("remote.ir")));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -751,7 +707,7 @@ void TestLibraryPanel::saveFailureIsReported()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("taken.ir")));
     const QString target = m_dir->filePath(QStringLiteral("taken.ir"));
     m_dialogs->chosenFiles.push_back(target);
-    QTest::mouseClick(button(u"按钮16"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::saveButton), Qt::LeftButton);
 
     QCOMPARE(m_dialogs->messages.size(), size_t(1));
     const ScriptedDialogs::Message &shown = m_dialogs->messages[0];
@@ -766,21 +722,21 @@ void TestLibraryPanel::saveThenOpenRoundTrip()
 {
     setReceiveText(QStringLiteral("0A1B2C3D"));
     keyNameBox()->setText(QStringLiteral("开机"));
-    QTest::mouseClick(button(u"按钮4"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::addToLibraryButton), Qt::LeftButton);
     setReceiveText(QStringLiteral("  "));
     keyNameBox()->setText(QStringLiteral("Mute"));
-    QTest::mouseClick(button(u"按钮4"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::addToLibraryButton), Qt::LeftButton);
     const Rows saved = allRows();
     QCOMPARE(saved, Rows({{QStringLiteral("开机"), "8", "0A1B2C3D"}, {"Mute", "2", ""}}));
 
     const QString chosen = m_dir->filePath(QStringLiteral("remote"));
     m_dialogs->chosenFiles.push_back(chosen);
-    QTest::mouseClick(button(u"按钮16"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::saveButton), Qt::LeftButton);
     QVERIFY(m_dialogs->messages.empty());
 
     m_dialogs->answers.push_back(UserDialogs::Answer::Ok);
     m_dialogs->chosenFiles.push_back(chosen + QStringLiteral(".ir"));
-    QTest::mouseClick(button(u"按钮15"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::openButton), Qt::LeftButton);
     QCOMPARE(m_dialogs->fileRequests.size(), size_t(2));
     QCOMPARE(m_dialogs->fileRequests[1].initialPath, chosen);
     QCOMPARE(allRows(), saved);
@@ -797,7 +753,7 @@ void TestLibraryPanel::keyNameIsOneLineOfGbkText()
     QGuiApplication::clipboard()->setText(QStringLiteral("TV\r\nPower|8|0A"));
     QTest::keySequence(keyNameBox(), QKeySequence::Paste);
     QCOMPARE(keyNameBox()->text(), QStringLiteral("TV"));
-    QTest::mouseClick(button(u"按钮4"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::addToLibraryButton), Qt::LeftButton);
     QCOMPARE(rowTexts(0), QStringList({"TV", "4", "0A1B"}));
 
     QInputMethodEvent commit;
@@ -805,7 +761,7 @@ void TestLibraryPanel::keyNameIsOneLineOfGbkText()
     QGuiApplication::sendEvent(keyNameBox(), &commit);
     QCOMPARE(keyNameBox()->text(), QStringLiteral("TV开"));
     selectRows({0});
-    QTest::mouseClick(button(u"按钮13"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::renameKeyButton), Qt::LeftButton);
     QCOMPARE(rowTexts(0).first(), QStringLiteral("TV开"));
 }
 
@@ -814,11 +770,11 @@ void TestLibraryPanel::keyNameIsOneLineOfGbkText()
 void TestLibraryPanel::savedCellKeepsAnIncompleteLastByte()
 {
     m_dialogs->chosenFiles.push_back(writeFile(QStringLiteral("cut.ir"), "Power|8|0A1B\xB0"));
-    QTest::mouseClick(button(u"按钮15"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::openButton), Qt::LeftButton);
     QCOMPARE(rowTexts(0), QStringList({"Power", "8", QStringLiteral("0A1B\uFFFD")}));
 
     m_dialogs->chosenFiles.push_back(m_dir->filePath(QStringLiteral("again")));
-    QTest::mouseClick(button(u"按钮16"), Qt::LeftButton);
+    QTest::mouseClick(button(lumetra::control::saveButton), Qt::LeftButton);
     QFile saved(m_dir->filePath(QStringLiteral("again.ir")));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QCOMPARE(saved.readAll(), QByteArray("Power|8|0A1B?\r\n"));

@@ -2,7 +2,7 @@
 // in milliseconds (-1 for none) and 1 or 0 for whether this process could have opened an ICMP
 // socket of its own. The pinger test runs it as an unprivileged user.
 #include "link/pinger.h"
-#include "link_test_support.h"
+#include "support/link_test_support.h"
 
 #include <QCoreApplication>
 

@@ -1,5 +1,5 @@
 #include "link/host_link.h"
-#include "link_test_support.h"
+#include "support/link_test_support.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "link/ping_program.h"
 #include "link/pinger.h"
-#include "link_test_support.h"
+#include "support/link_test_support.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

@@ -3,6 +3,7 @@
 // once and ends. Prints how many connect workers were still running at the end.
 #include "link/host_link.h"
 #include "link/pinger.h"
+#include "window/control_names.h"
 #include "window/ipv4_address_edit.h"
 #include "window/main_window.h"
 
@@ -36,10 +37,10 @@ int main(int argc, char *argv[])
         services.settingsPath = arguments.at(1);
         services.pinger = std::make_shared<SilentPinger>();
         lumetra::MainWindow window(services);
-        window.findChild<lumetra::Ipv4AddressEdit *>(QStringLiteral("IP编辑框1"))
+        window.findChild<lumetra::Ipv4AddressEdit *>(lumetra::control::addressBox)
             ->setAddress(QStringLiteral("127.0.0.1"));
-        window.findChild<QLineEdit *>(QStringLiteral("主机端口"))->setText(arguments.at(2));
-        window.findChild<QPushButton *>(QStringLiteral("连接主机"))->click();
+        window.findChild<QLineEdit *>(lumetra::control::portBox)->setText(arguments.at(2));
+        window.findChild<QPushButton *>(lumetra::control::connectButton)->click();
         QTimer::singleShot(0, &window, &QWidget::close);
         status = app.exec();
     }

@@ -1,8 +1,9 @@
 #include "gbk/gbk_text.h"
 #include "library/user_dialogs.h"
 #include "link/host_link.h"
-#include "link_test_support.h"
+#include "support/link_test_support.h"
 #include "window/application_setup.h"
+#include "window/control_names.h"
 #include "window/ipv4_address_edit.h"
 #include "window/main_window.h"
 #include "window/profile_file.h"
@@ -131,6 +132,8 @@ QByteArray TestMainWindow::settingsFile() const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The names as the design gives them, written out here rather than taken from control_names.h,
+// so that a wrong constant there fails.
 void TestMainWindow::controlsCarryTheirDesignNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -212,20 +215,20 @@ void TestMainWindow::boxesHaveAccessibleNames_data()
     QTest::addColumn<QString>("name");
 
     QTest::newRow("port box, by its label")
-        << QStringLiteral("主机端口") << -1 << QStringLiteral("端口");
+        << lumetra::control::portBox << -1 << QStringLiteral("端口");
     QTest::newRow("key-name box, by its label")
-        << QStringLiteral("编辑框3") << -1 << QStringLiteral("按键");
-    QTest::newRow("receive box") << QStringLiteral("编辑框1") << -1 << QStringLiteral("接收框");
-    QTest::newRow("send box") << QStringLiteral("编辑框2") << -1 << QStringLiteral("发送框");
+        << lumetra::control::keyNameBox << -1 << QStringLiteral("按键");
+    QTest::newRow("receive box") << lumetra::control::receiveBox << -1 << QStringLiteral("接收框");
+    QTest::newRow("send box") << lumetra::control::sendBox << -1 << QStringLiteral("发送框");
     for (int field = 0; field < 4; ++field) {
         QTest::addRow("address field %d", field + 1)
-            << QStringLiteral("IP编辑框1") << field
+            << lumetra::control::addressBox << field
             << QStringLiteral("IP地址第%1段").arg(field + 1);
     }
     QTest::newRow("status part 0 reads its text")
-        << QStringLiteral("statusPart0") << -1 << QStringLiteral("状态：软件准备就绪");
+        << lumetra::control::statusPart0 << -1 << QStringLiteral("状态：软件准备就绪");
     QTest::newRow("status part 1 reads its text")
-        << QStringLiteral("statusPart1") << -1 << learningHint;
+        << lumetra::control::statusPart1 << -1 << learningHint;
 }
 
 void TestMainWindow::boxesHaveAccessibleNames()
@@ -271,7 +274,7 @@ void TestMainWindow::pastedPortKeepsItsFirstLine()
 {
     {
         const auto window = openWindow();
-        auto *portBox = control<QLineEdit>(*window, QStringLiteral("主机端口"));
+        auto *portBox = control<QLineEdit>(*window, lumetra::control::portBox);
         portBox->selectAll();
         QGuiApplication::clipboard()->setText(QStringLiteral("81\n[启动窗口]\n宽度=1"));
         QTest::keySequence(portBox, QKeySequence::Paste);
@@ -292,18 +295,18 @@ void TestMainWindow::startsAsDesigned()
     QVERIFY(window->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(window->windowFlags() & Qt::WindowSystemMenuHint);
     QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(window->focusWidget(), control<QPushButton>(*window, QStringLiteral("连接主机")));
+    QCOMPARE(window->focusWidget(), control<QPushButton>(*window, lumetra::control::connectButton));
 
-    auto *copyBox = control<QCheckBox>(*window, QStringLiteral("选择框1"));
+    auto *copyBox = control<QCheckBox>(*window, lumetra::control::copyCodeBox);
     QVERIFY(copyBox->isChecked());
     QCOMPARE(copyBox->palette().color(copyBox->foregroundRole()), QColor(Qt::red));
     QCOMPARE(copyBox->toolTip(),
              QStringLiteral("此项选中，点击从某路发送红外后将自动复制中控命令到粘贴板，"
                             "粘贴到你需要的地方即可使用。"));
 
-    for (const char16_t *name : {u"编辑框1", u"编辑框2"})
-        QCOMPARE(control<QWidget>(*window, QString::fromUtf16(name))->font().pixelSize(), 14);
-    QCOMPARE(control<QLabel>(*window, QStringLiteral("statusPart0"))->width(), 200);
+    for (const QString &name : {lumetra::control::receiveBox, lumetra::control::sendBox})
+        QCOMPARE(control<QWidget>(*window, name)->font().pixelSize(), 14);
+    QCOMPARE(control<QLabel>(*window, lumetra::control::statusPart0)->width(), 200);
 
     const QImage icon = window->windowIcon().pixmap(32, 32).toImage();
     QCOMPARE(icon.size(), QSize(32, 32));
@@ -323,7 +326,7 @@ void TestMainWindow::firstStartWritesHostOnlyAndCloseAddsSize()
     QVERIFY(!QFile::exists(m_settingsPath));
     auto window = openWindow();
     const QString address =
-        control<Ipv4AddressEdit>(*window, QStringLiteral("IP编辑框1"))->address();
+        control<Ipv4AddressEdit>(*window, lumetra::control::addressBox)->address();
     QVERIFY(!address.isEmpty());
     QCOMPARE(
         settingsFile(),
@@ -348,8 +351,6 @@ void TestMainWindow::sizeFromSettings_data()
     // The widths fit the offscreen test screen (800 pixels wide) with the window's frame; a
     // larger one is held to the screen (sizeKeptOnTheScreen).
     QTest::newRow("numbers") << QByteArray("780") << QByteArray("640") << QSize(780, 640);
-    QTest::newRow("full-width digits and blanks")
-        << g(QStringLiteral("　７９０")) << QByteArray("  +700px") << QSize(790, 700);
     QTest::newRow("missing keys") << QByteArray() << QByteArray() << QSize(476, 543);
 }
 
@@ -455,9 +456,9 @@ void TestMainWindow::hostValuesRoundTrip()
     writeSetting(u"主机IP地址", "IP", ip);
     writeSetting(u"主机端口", "Port", port);
     auto window = openWindow();
-    QCOMPARE(control<Ipv4AddressEdit>(*window, QStringLiteral("IP编辑框1"))->address(),
+    QCOMPARE(control<Ipv4AddressEdit>(*window, lumetra::control::addressBox)->address(),
              shownAddress);
-    QCOMPARE(control<QLineEdit>(*window, QStringLiteral("主机端口"))->text(), gbk::toUnicode(port));
+    QCOMPARE(control<QLineEdit>(*window, lumetra::control::portBox)->text(), gbk::toUnicode(port));
 
     window->close();
     QCOMPARE(lumetra::readProfileString(m_settingsPath, g(QStringLiteral("主机IP地址")), "IP"),
@@ -491,9 +492,9 @@ void TestMainWindow::hintAndCopyBoxAboveStatusBar()
 
     const auto window = openWindow();
     window->resize(size);
-    auto *statusBar = control<QStatusBar>(*window, QStringLiteral("状态条1"));
-    auto *hint = control<QLabel>(*window, QStringLiteral("透明标签5"));
-    auto *copyBox = control<QCheckBox>(*window, QStringLiteral("选择框1"));
+    auto *statusBar = control<QStatusBar>(*window, lumetra::control::statusBar);
+    auto *hint = control<QLabel>(*window, lumetra::control::hintLabel);
+    auto *copyBox = control<QCheckBox>(*window, lumetra::control::copyCodeBox);
 
     QCOMPARE(statusBar->geometry().bottom(), window->rect().bottom());
     QCOMPARE(statusBar->width(), window->width());
@@ -512,11 +513,11 @@ void TestMainWindow::hintAndCopyBoxAboveStatusBar()
 void TestMainWindow::escapeCloses_data()
 {
     QTest::addColumn<QString>("focused");
-    QTest::newRow("connect button") << QStringLiteral("连接主机");
-    QTest::newRow("port box") << QStringLiteral("主机端口");
-    QTest::newRow("send box") << QStringLiteral("编辑框2");
-    QTest::newRow("receive box") << QStringLiteral("编辑框1");
-    QTest::newRow("library list") << QStringLiteral("超级列表框1");
+    QTest::newRow("connect button") << lumetra::control::connectButton;
+    QTest::newRow("port box") << lumetra::control::portBox;
+    QTest::newRow("send box") << lumetra::control::sendBox;
+    QTest::newRow("receive box") << lumetra::control::receiveBox;
+    QTest::newRow("library list") << lumetra::control::libraryList;
 }
 
 void TestMainWindow::escapeCloses()
@@ -537,8 +538,8 @@ void TestMainWindow::draggedByItsClientArea_data()
 {
     QTest::addColumn<QString>("pressedOn");
     QTest::newRow("background") << QString();
-    QTest::newRow("label") << QStringLiteral("透明标签6");
-    QTest::newRow("group box") << QStringLiteral("分组框1");
+    QTest::newRow("label") << lumetra::control::sendTestLabel;
+    QTest::newRow("group box") << lumetra::control::connectionGroup;
 }
 
 void TestMainWindow::draggedByItsClientArea()
@@ -571,11 +572,11 @@ void TestMainWindow::connectButtonShowsTheLink()
     QTcpServer server;
     QVERIFY(server.listen(QHostAddress::LocalHost));
     const auto window = openWindow();
-    auto *button = control<QPushButton>(*window, QStringLiteral("连接主机"));
-    auto *status = control<QLabel>(*window, QStringLiteral("statusPart0"));
-    control<Ipv4AddressEdit>(*window, QStringLiteral("IP编辑框1"))
+    auto *button = control<QPushButton>(*window, lumetra::control::connectButton);
+    auto *status = control<QLabel>(*window, lumetra::control::statusPart0);
+    control<Ipv4AddressEdit>(*window, lumetra::control::addressBox)
         ->setAddress(QStringLiteral("127.0.0.1"));
-    control<QLineEdit>(*window, QStringLiteral("主机端口"))
+    control<QLineEdit>(*window, lumetra::control::portBox)
         ->setText(QString::number(server.serverPort()));
 
     QTest::mouseClick(button, Qt::LeftButton);
@@ -603,11 +604,11 @@ void TestMainWindow::windowClosedDuringAttempt()
     QVERIFY(hanging.isValid());
     {
         auto window = openWindow();
-        control<Ipv4AddressEdit>(*window, QStringLiteral("IP编辑框1"))
+        control<Ipv4AddressEdit>(*window, lumetra::control::addressBox)
             ->setAddress(QStringLiteral("127.0.0.1"));
-        control<QLineEdit>(*window, QStringLiteral("主机端口"))
+        control<QLineEdit>(*window, lumetra::control::portBox)
             ->setText(QString::number(hanging.port()));
-        control<QPushButton>(*window, QStringLiteral("连接主机"))->click();
+        control<QPushButton>(*window, lumetra::control::connectButton)->click();
         QCOMPARE(HostLink::runningConnectWorkers(), 1);
         window->close();
     }

@@ -1,6 +1,7 @@
-#include "../codec/host_window_fixture.h"
+#include "support/host_window_fixture.h"
+#include "window/control_names.h"
 
-#include "link/receive_path.h"
+#include "link/receive_panel.h"
 #include "link/receive_view.h"
 
 #include <QPlainTextEdit>
@@ -15,14 +16,14 @@ namespace {
 
 ReceiveView *receiveBox(const HostWindowFixture &fixture)
 {
-    return fixture.control<ReceiveView>(QStringLiteral("编辑框1"));
+    return fixture.control<ReceiveView>(control::receiveBox);
 }
 
 const QString connectedStatus = QStringLiteral("状态：连接主机127.0.0.1成功！");
 
 } // namespace
 
-class TestReceivePath : public QObject
+class TestReceivePanel : public QObject
 {
     Q_OBJECT
 
@@ -36,40 +37,40 @@ private slots:
     void learnAndSendWithTheSimulator();
 };
 
-void TestReceivePath::learnButtons()
+void TestReceivePanel::learnButtons()
 {
     HostWindowFixture fixture;
     QVERIFY(fixture.connectToLoopbackHost());
     ReceiveView *box = receiveBox(fixture);
 
     box->setPlainText(QStringLiteral("12\n34"));
-    QCOMPARE(fixture.window().receivePath()->receivedText(), QByteArray("12\r\n34"));
-    QTest::mouseClick(fixture.button(QStringLiteral("按钮3")), Qt::LeftButton);
+    QCOMPARE(fixture.window().receivePanel()->receivedText(), QByteArray("12\r\n34"));
+    QTest::mouseClick(fixture.button(control::learnStopButton), Qt::LeftButton);
     QCOMPARE(fixture.takeReceivedOnHost(1), QByteArray("\xE2", 1));
     QCOMPARE(box->toPlainText(), QStringLiteral("12\n34"));
 
-    QTest::mouseClick(fixture.button(QStringLiteral("按钮5")), Qt::LeftButton);
+    QTest::mouseClick(fixture.button(control::clearReceiveButton), Qt::LeftButton);
     QCOMPARE(box->toPlainText(), QString());
 
     box->setPlainText(QStringLiteral("AABB"));
-    QTest::mouseClick(fixture.button(QStringLiteral("按钮2")), Qt::LeftButton);
+    QTest::mouseClick(fixture.button(control::learnStartButton), Qt::LeftButton);
     QCOMPARE(box->toPlainText(), QString());
     // "清空接收" sent nothing: the learning start command is the very next byte.
     QCOMPARE(fixture.takeReceivedOnHost(1), QByteArray("\xE0", 1));
 }
 
-void TestReceivePath::learnButtonsWithoutALink()
+void TestReceivePanel::learnButtonsWithoutALink()
 {
     HostWindowFixture fixture;
     ReceiveView *box = receiveBox(fixture);
     box->setPlainText(QStringLiteral("AABB"));
-    QTest::mouseClick(fixture.button(QStringLiteral("按钮2")), Qt::LeftButton);
+    QTest::mouseClick(fixture.button(control::learnStartButton), Qt::LeftButton);
     QCOMPARE(box->toPlainText(), QString());
-    QTest::mouseClick(fixture.button(QStringLiteral("按钮3")), Qt::LeftButton);
+    QTest::mouseClick(fixture.button(control::learnStopButton), Qt::LeftButton);
     QCOMPARE(fixture.status(), QStringLiteral("状态：软件准备就绪"));
 }
 
-void TestReceivePath::arrivals_data()
+void TestReceivePanel::arrivals_data()
 {
     QTest::addColumn<QString>("boxBefore");
     QTest::addColumn<int>("channel");
@@ -93,7 +94,7 @@ void TestReceivePath::arrivals_data()
         << "AB" << 0 << QList<QByteArray>{"\x12\x34"} << "AB1234" << connectedStatus;
 }
 
-void TestReceivePath::arrivals()
+void TestReceivePanel::arrivals()
 {
     QFETCH(QString, boxBefore);
     QFETCH(int, channel);
@@ -108,8 +109,8 @@ void TestReceivePath::arrivals()
     box->setPlainText(boxBefore);
     box->setCursorPosition(1);
     if (channel != 0) {
-        static const QString names[] = {QStringLiteral("按钮1"), QStringLiteral("按钮6"),
-                                        QStringLiteral("按钮7")};
+        static const QString names[] = {control::channelButtons[0], control::channelButtons[1],
+                                        control::channelButtons[2]};
         QTest::mouseClick(fixture.button(names[channel - 1]), Qt::LeftButton);
         QCOMPARE(fixture.takeReceivedOnHost(1).size(), 1);
     }
@@ -127,10 +128,10 @@ void TestReceivePath::arrivals()
 
 // One byte other than 00, alone, leaves no trace. Over a socket it could not be told apart
 // from a byte that never came, so it is handed to the window as the link hands over an arrival.
-void TestReceivePath::singleByteOtherThan00IsDropped()
+void TestReceivePanel::singleByteOtherThan00IsDropped()
 {
     HostWindowFixture fixture;
-    ReceivePath *path = fixture.window().receivePath();
+    ReceivePanel *path = fixture.window().receivePanel();
     ReceiveView *box = receiveBox(fixture);
     box->setPlainText(QStringLiteral("AB"));
     emit fixture.window().hostLink()->dataArrived(QByteArray("\x5A", 1));
@@ -146,7 +147,7 @@ void TestReceivePath::singleByteOtherThan00IsDropped()
 
 // A host that writes its learned code one byte at a time, 5 ms apart: every piece is learned
 // data and the code reads whole.
-void TestReceivePath::codeInOneBytePiecesArrivesWhole()
+void TestReceivePanel::codeInOneBytePiecesArrivesWhole()
 {
     HostWindowFixture fixture;
     QVERIFY(fixture.connectToLoopbackHost());
@@ -167,14 +168,14 @@ void TestReceivePath::codeInOneBytePiecesArrivesWhole()
     pace.start(5);
     ReceiveView *box = receiveBox(fixture);
     QTRY_COMPARE(box->toPlainText(), QString::fromLatin1(code.toHex().toUpper()));
-    QTRY_VERIFY(!fixture.window().receivePath()->holdsSingleByte());
+    QTRY_VERIFY(!fixture.window().receivePanel()->holdsSingleByte());
     QCOMPARE(box->toPlainText(), QString::fromLatin1(code.toHex().toUpper()));
     QCOMPARE(fixture.status(), connectedStatus);
 }
 
 // The whole way with the real simulator: learn, the code comes in two fragments and reads as
 // one, it goes out again on IR3, and the acknowledgement shows.
-void TestReceivePath::learnAndSendWithTheSimulator()
+void TestReceivePanel::learnAndSendWithTheSimulator()
 {
     QProcess simulator;
     simulator.setProcessChannelMode(QProcess::SeparateChannels);
@@ -194,7 +195,7 @@ void TestReceivePath::learnAndSendWithTheSimulator()
 
     HostWindowFixture fixture;
     QVERIFY(fixture.connectToHost(port));
-    QTest::mouseClick(fixture.button(QStringLiteral("按钮2")), Qt::LeftButton);
+    QTest::mouseClick(fixture.button(control::learnStartButton), Qt::LeftButton);
 
     // What the simulator says it sent, fragment by fragment.
     const QRegularExpression sentLine(QStringLiteral("^sent ([0-9A-F ]+)$"),
@@ -214,9 +215,9 @@ void TestReceivePath::learnAndSendWithTheSimulator()
     ReceiveView *box = receiveBox(fixture);
     QTRY_COMPARE(box->toPlainText(), code);
 
-    auto *sendBox = fixture.control<QPlainTextEdit>(QStringLiteral("编辑框2"));
+    auto *sendBox = fixture.control<QPlainTextEdit>(control::sendBox);
     sendBox->setPlainText(box->toPlainText());
-    QTest::mouseClick(fixture.button(QStringLiteral("按钮7")), Qt::LeftButton);
+    QTest::mouseClick(fixture.button(control::channelButtons[2]), Qt::LeftButton);
     QTRY_COMPARE(fixture.status(), QStringLiteral("操作状态：IR3送成功！"));
     QVERIFY(
         readLog().contains(QStringLiteral("channel 3 frame, %1 data bytes").arg(code.size() / 2)));
@@ -225,5 +226,5 @@ void TestReceivePath::learnAndSendWithTheSimulator()
     simulator.waitForFinished();
 }
 
-QTEST_MAIN(TestReceivePath)
-#include "tst_receive_path.moc"
+QTEST_MAIN(TestReceivePanel)
+#include "tst_receive_panel.moc"

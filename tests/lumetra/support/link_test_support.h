@@ -1,6 +1,6 @@
 #pragma once
 
-// What the link and window tests share: a scripted pinger, a loopback listener on which a
+// What the link and window tests share: the fake pingers, a loopback listener on which a
 // connect attempt hangs until the test lets it go, and whether ICMP sockets may be opened.
 
 #include "link/pinger.h"
@@ -31,6 +31,13 @@ inline bool icmpSocketAvailable()
     }
     return false;
 }
+
+// A host that answers every ping at once.
+class AnsweringPinger final : public Pinger
+{
+public:
+    int ping(const QString &, int) override { return 1; }
+};
 
 // Answers pings from a script; -1 once the script runs out.
 class ScriptedPinger final : public Pinger

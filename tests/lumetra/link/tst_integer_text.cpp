@@ -1,4 +1,4 @@
-#include "window/integer_text.h"
+#include "link/integer_text.h"
 
 #include <QTest>
 
@@ -21,11 +21,15 @@ void TestIntegerText::textToInteger_data()
     QTest::newRow("no digits") << QByteArray("abc") << 0;
     QTest::newRow("digits then letters") << QByteArray("800px") << 800;
     QTest::newRow("leading white space") << QByteArray(" \t 8081") << 8081;
-    QTest::newRow("full-width space before") << QByteArray("\xA1\xA1" "12") << 12;
+    QTest::newRow("full-width space before") << QByteArray("\xA1\xA1"
+                                                           "12")
+                                             << 12;
     QTest::newRow("sign") << QByteArray("-20") << -20;
     QTest::newRow("plus sign") << QByteArray("+7") << 7;
     QTest::newRow("sign alone") << QByteArray("-") << 0;
-    QTest::newRow("full-width digits") << QByteArray("\xA3\xB8\xA3\xB0" "1") << 801;
+    QTest::newRow("full-width digits") << QByteArray("\xA3\xB8\xA3\xB0"
+                                                     "1")
+                                       << 801;
     QTest::newRow("lone A3 at the end") << QByteArray("5\xA3") << 5;
     QTest::newRow("too large") << QByteArray("99999999999") << 2147483647;
     QTest::newRow("too small") << QByteArray("-99999999999") << int(-2147483648LL);

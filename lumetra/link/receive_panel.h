@@ -30,13 +30,13 @@ struct ReceiveControls
     ReceiveView *receiveBox = nullptr;
 };
 
-class ReceivePath : public QObject
+class ReceivePanel : public QObject
 {
     Q_OBJECT
 
 public:
-    ReceivePath(HostLink &link, const ReceiveControls &controls, const ChannelMemory &memory,
-                std::function<void(const QString &)> setStatusText, QObject *parent = nullptr);
+    ReceivePanel(HostLink &link, const ReceiveControls &controls, const ChannelMemory &memory,
+                 std::function<void(const QString &)> setStatusText, QObject *parent = nullptr);
 
     // The receive box's text as GBK, line breaks CR LF. Every arrival is in the box as soon
     // as its handler has run, so this is always complete.

@@ -1,4 +1,4 @@
-#include "link/receive_path.h"
+#include "link/receive_panel.h"
 
 #include "codec/channel_send.h"
 #include "codec/hex_text.h"
@@ -17,9 +17,9 @@ const QByteArray learnStopCommand(1, static_cast<char>(0xE2));
 
 } // namespace
 
-ReceivePath::ReceivePath(HostLink &link, const ReceiveControls &controls,
-                         const ChannelMemory &memory,
-                         std::function<void(const QString &)> setStatusText, QObject *parent)
+ReceivePanel::ReceivePanel(HostLink &link, const ReceiveControls &controls,
+                           const ChannelMemory &memory,
+                           std::function<void(const QString &)> setStatusText, QObject *parent)
     : QObject(parent)
     , m_link(link)
     , m_controls(controls)
@@ -27,48 +27,48 @@ ReceivePath::ReceivePath(HostLink &link, const ReceiveControls &controls,
     , m_setStatusText(std::move(setStatusText))
 {
     connect(m_controls.learnStartButton, &QAbstractButton::clicked, this,
-            &ReceivePath::startLearning);
+            &ReceivePanel::startLearning);
     connect(m_controls.learnStopButton, &QAbstractButton::clicked, this,
-            &ReceivePath::stopLearning);
+            &ReceivePanel::stopLearning);
     connect(m_controls.clearReceiveButton, &QAbstractButton::clicked, this,
-            &ReceivePath::clearReceived);
-    connect(&m_link, &HostLink::dataArrived, this, &ReceivePath::handleArrival);
+            &ReceivePanel::clearReceived);
+    connect(&m_link, &HostLink::dataArrived, this, &ReceivePanel::handleArrival);
 
     m_clock.start();
     m_decisionTimer.setSingleShot(true);
     m_decisionTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_decisionTimer, &QTimer::timeout, this, &ReceivePath::decideSingleByte);
+    connect(&m_decisionTimer, &QTimer::timeout, this, &ReceivePanel::decideSingleByte);
 }
 
-QByteArray ReceivePath::receivedText() const
+QByteArray ReceivePanel::receivedText() const
 {
     return gbk::fromEditorText(m_controls.receiveBox->toPlainText());
 }
 
 // The learn buttons do not look at the link: with the link down the send fails silently.
-void ReceivePath::startLearning()
+void ReceivePanel::startLearning()
 {
     m_controls.receiveBox->clear();
     m_link.send(learnStartCommand);
 }
 
-void ReceivePath::stopLearning()
+void ReceivePanel::stopLearning()
 {
     m_link.send(learnStopCommand);
 }
 
-void ReceivePath::clearReceived()
+void ReceivePanel::clearReceived()
 {
     m_controls.receiveBox->clear();
 }
 
-void ReceivePath::handleArrival(const QByteArray &bytes)
+void ReceivePanel::handleArrival(const QByteArray &bytes)
 {
     apply(m_arrivalStep.arrive(bytes, m_clock.elapsed()));
     scheduleDecision();
 }
 
-void ReceivePath::decideSingleByte()
+void ReceivePanel::decideSingleByte()
 {
     apply(m_arrivalStep.settle(m_clock.elapsed()));
     scheduleDecision();
@@ -76,7 +76,7 @@ void ReceivePath::decideSingleByte()
 
 // A single byte that stood alone is the acknowledgement when it is 00 and is dropped
 // otherwise; everything else is learned data, even when it starts with 00.
-void ReceivePath::apply(const ArrivalStep::Outcome &outcome)
+void ReceivePanel::apply(const ArrivalStep::Outcome &outcome)
 {
     if (outcome.acknowledged) {
         m_setStatusText(gbk::toUnicode(gbk::fromUnicode(QStringLiteral("操作状态：")) +
@@ -87,7 +87,7 @@ void ReceivePath::apply(const ArrivalStep::Outcome &outcome)
         m_controls.receiveBox->appendAtEnd(QString::fromLatin1(BytesToHexText(outcome.data)));
 }
 
-void ReceivePath::scheduleDecision()
+void ReceivePanel::scheduleDecision()
 {
     if (const std::optional<qint64> due = m_arrivalStep.decisionDue())
         m_decisionTimer.start(int(std::max<qint64>(0, *due - m_clock.elapsed())));

@@ -1,4 +1,4 @@
-#include "window/integer_text.h"
+#include "link/integer_text.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,6 +6,8 @@
 
 #include "link/host_link.h"
 #include "link/pinger.h"
+#include "support/link_test_support.h"
+#include "window/control_names.h"
 #include "window/ipv4_address_edit.h"
 #include "window/main_window.h"
 
@@ -20,12 +22,6 @@
 #include <memory>
 
 namespace lumetra::test {
-
-class AnsweringPinger final : public Pinger
-{
-public:
-    int ping(const QString &, int) override { return 1; }
-};
 
 class HostWindowFixture
 {
@@ -46,19 +42,19 @@ public:
         return m_window->findChild<T *>(name);
     }
     QAbstractButton *button(const QString &name) const { return control<QAbstractButton>(name); }
-    QString status() const { return control<QLabel>(QStringLiteral("statusPart0"))->text(); }
-    QString connectCaption() const { return button(QStringLiteral("连接主机"))->text(); }
+    QString status() const { return control<QLabel>(lumetra::control::statusPart0)->text(); }
+    QString connectCaption() const { return button(lumetra::control::connectButton)->text(); }
 
     // Connects the window by typing the listener's address and port and clicking "连接", the
     // way a user does. True once both ends have the connection.
     bool connectToHost(quint16 port)
     {
-        control<Ipv4AddressEdit>(QStringLiteral("IP编辑框1"))
+        control<Ipv4AddressEdit>(lumetra::control::addressBox)
             ->setAddress(QStringLiteral("127.0.0.1"));
-        auto *portBox = control<QLineEdit>(QStringLiteral("主机端口"));
+        auto *portBox = control<QLineEdit>(lumetra::control::portBox);
         portBox->clear();
         QTest::keyClicks(portBox, QString::number(port));
-        QTest::mouseClick(button(QStringLiteral("连接主机")), Qt::LeftButton);
+        QTest::mouseClick(button(lumetra::control::connectButton), Qt::LeftButton);
         return QTest::qWaitFor([this] { return connectCaption() == QStringLiteral("断 开"); },
                                10000);
     }
@@ -104,7 +100,7 @@ public:
 
     void disconnectFromHost()
     {
-        QTest::mouseClick(button(QStringLiteral("连接主机")), Qt::LeftButton);
+        QTest::mouseClick(button(lumetra::control::connectButton), Qt::LeftButton);
     }
 
 private:
