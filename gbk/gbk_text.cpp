@@ -113,8 +113,8 @@ bool isSpaceAt(const QByteArray &text, qsizetype pos)
 {
     if (text[pos] == ' ')
         return true;
-    return characterSize(text, pos) == 2 && static_cast<unsigned char>(text[pos]) == 0xA1
-           && static_cast<unsigned char>(text[pos + 1]) == 0xA1;
+    return characterSize(text, pos) == 2 && static_cast<unsigned char>(text[pos]) == 0xA1 &&
+           static_cast<unsigned char>(text[pos + 1]) == 0xA1;
 }
 
 QByteArray RemoveAllSpaces(const QByteArray &text)

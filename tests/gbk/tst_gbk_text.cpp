@@ -29,7 +29,9 @@ void TestGbkText::conversionRoundTrip_data()
     QTest::newRow("ascii") << QStringLiteral("Power 0A") << QByteArray("Power 0A");
     QTest::newRow("chinese character") << QStringLiteral("中") << QByteArray("\xD6\xD0");
     QTest::newRow("full-width space") << QStringLiteral("\u3000") << QByteArray("\xA1\xA1");
-    QTest::newRow("mixed") << QStringLiteral("按键A") << QByteArray("\xB0\xB4\xBC\xFC" "A");
+    QTest::newRow("mixed") << QStringLiteral("按键A")
+                           << QByteArray("\xB0\xB4\xBC\xFC"
+                                         "A");
     QTest::newRow("empty") << QString() << QByteArray();
 }
 
@@ -117,13 +119,16 @@ void TestGbkText::removeAllSpaces_data()
     QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("ascii spaces everywhere") << QByteArray(" 12 ab 3 ") << QByteArray("12ab3");
-    QTest::newRow("full-width spaces") << QByteArray("12\xA1\xA1" "34\xA1\xA1")
+    QTest::newRow("full-width spaces") << QByteArray("12\xA1\xA1"
+                                                     "34\xA1\xA1")
                                        << QByteArray("1234");
     QTest::newRow("tab and line break stay") << QByteArray("1\t2\r\n3") << QByteArray("1\t2\r\n3");
     // "\xB0\xA1" is one character whose second byte is A1: the A1 that follows it does not
     // pair with that second byte into a full-width space.
-    QTest::newRow("A1 A1 across a character boundary")
-        << QByteArray("\xB0\xA1\xA1" "A") << QByteArray("\xB0\xA1\xA1" "A");
+    QTest::newRow("A1 A1 across a character boundary") << QByteArray("\xB0\xA1\xA1"
+                                                                     "A")
+                                                       << QByteArray("\xB0\xA1\xA1"
+                                                                     "A");
     // A character whose second byte is 20 keeps that byte.
     QTest::newRow("second byte 20") << QByteArray("\x81\x20 x") << QByteArray("\x81\x20x");
     QTest::newRow("lone lead byte at the end") << QByteArray("1 \xA1") << QByteArray("1\xA1");
@@ -144,8 +149,7 @@ void TestGbkText::trimSpaces_data()
 
     QTest::newRow("ascii both ends") << QByteArray("  0A1B  ") << QByteArray("0A1B");
     QTest::newRow("inner spaces kept") << QByteArray(" T V ") << QByteArray("T V");
-    QTest::newRow("full-width both ends") << QByteArray("\xA1\xA1TV\xA1\xA1")
-                                          << QByteArray("TV");
+    QTest::newRow("full-width both ends") << QByteArray("\xA1\xA1TV\xA1\xA1") << QByteArray("TV");
     QTest::newRow("only spaces") << QByteArray(" \xA1\xA1 ") << QByteArray();
     QTest::newRow("second byte A1 is not a trailing space")
         << QByteArray("\xB0\xA1\xA1") << QByteArray("\xB0\xA1\xA1");
