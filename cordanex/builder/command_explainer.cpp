@@ -1,5 +1,7 @@
 #include "builder/command_explainer.h"
 
+#include "builder/form_entries.h"
+
 #include "builder/hex_digits.h"
 #include "gbk/gbk_text.h"
 
@@ -21,39 +23,6 @@ constexpr unsigned char firstChannelCode = 0xE3;
 constexpr int channelCount = 8;
 constexpr int forcedRs485Baud = 6; // 38400: what the form sets when RS485 is picked
 constexpr int forcedRs485Format = 0;
-
-const std::array<const char *, 9> portNames = {"COM1", "COM2", "COM3", "COM4", "COM5",
-                                               "COM6", "COM7", "COM8", "RS485"};
-const std::array<const char *, 9> baudNames = {"1200",  "2400",  "4800",  "9600",  "14400",
-                                               "19200", "38400", "57600", "115200"};
-
-// The data-format list's entries, whose words are the meaning of each format code.
-const QStringList &formatNames()
-{
-    static const QStringList names = {QStringLiteral("字长8位,1位停止位,无奇偶校验"),
-                                      QStringLiteral("字长8位,2位停止位,无奇偶校验"),
-                                      QStringLiteral("字长8位,2位停止位,奇校验"),
-                                      QStringLiteral("字长7位,2位停止位,奇校验"),
-                                      QStringLiteral("字长6位,2位停止位,奇校验"),
-                                      QStringLiteral("字长5位,2位停止位,奇校验"),
-                                      QStringLiteral("字长8位,2位停止位,偶校验"),
-                                      QStringLiteral("字长7位,2位停止位,偶校验"),
-                                      QStringLiteral("字长6位,2位停止位,偶校验"),
-                                      QStringLiteral("字长5位,2位停止位,偶校验"),
-                                      QStringLiteral("字长8位,1位停止位,偶校验"),
-                                      QStringLiteral("字长7位,1位停止位,偶校验"),
-                                      QStringLiteral("字长6位,1位停止位,偶校验"),
-                                      QStringLiteral("字长5位,1位停止位,偶校验"),
-                                      QStringLiteral("字长8位,2位停止位,标志1校验"),
-                                      QStringLiteral("字长7位,2位停止位,标志1校验"),
-                                      QStringLiteral("字长6位,2位停止位,标志1校验"),
-                                      QStringLiteral("字长5位,2位停止位,标志1校验"),
-                                      QStringLiteral("字长8位,2位停止位,空白0校验"),
-                                      QStringLiteral("字长7位,2位停止位,空白0校验"),
-                                      QStringLiteral("字长6位,2位停止位,空白0校验"),
-                                      QStringLiteral("字长5位,2位停止位,空白0校验")};
-    return names;
-}
 
 unsigned char byteAt(const QByteArray &bytes, qsizetype pos)
 {
@@ -386,9 +355,9 @@ CommandExplanation explainSendCommand(const SendCommand &command, const QByteArr
     auto row = [&rows](const QByteArray &rowBytes, const QString &field, const QString &meaning) {
         rows.append({spacedHex(rowBytes), gbk::fromUnicode(field), gbk::fromUnicode(meaning)});
     };
-    const QString port = QLatin1String(portNames[command.port]);
-    const QString baud = QLatin1String(baudNames[command.baud]);
-    const QString format = formatNames().at(command.format);
+    const QString port = sendPortEntries().at(command.port);
+    const QString baud = baudEntries().at(command.baud);
+    const QString format = dataFormatEntries().at(command.format);
 
     row(bytes.first(2), QStringLiteral("命令头"), QStringLiteral("发送命令"));
     row(bytes.sliced(2, 1), QStringLiteral("发送端口"), port);
@@ -448,7 +417,7 @@ CommandExplanation explainSendCommand(const SendCommand &command, const QByteArr
         explanation.notes.append(gbk::fromUnicode(
             QStringLiteral("表单选RS485时波特率固定为38400、数据位设置固定为“%1”；这条命令是"
                            "%2、“%3”，套用到表单后按《确定》写出的命令在这两处会不同。")
-                .arg(formatNames().at(forcedRs485Format), baud, format)));
+                .arg(dataFormatEntries().at(forcedRs485Format), baud, format)));
     }
     explanation.form = form;
     return explanation;
@@ -499,14 +468,14 @@ CommandExplanation explainCommand(const QByteArray &line)
     command.baud = byteAt(bytes, 3);
     command.format = byteAt(bytes, 4);
     command.escaped = read.escaped;
-    if (command.port >= int(portNames.size()))
+    if (command.port >= sendPortEntries().size())
         return failure(QStringLiteral("第3字节%1不是有效的发送端口代码，应为00-07（COM1-COM8）"
                                       "或08（RS485）。")
                            .arg(hexText(byteAt(bytes, 2))));
-    if (command.baud >= int(baudNames.size()))
+    if (command.baud >= baudEntries().size())
         return failure(QStringLiteral("第4字节%1不是有效的波特率代码，应为00-08（1200-115200）。")
                            .arg(hexText(byteAt(bytes, 3))));
-    if (command.format >= formatNames().size())
+    if (command.format >= dataFormatEntries().size())
         return failure(QStringLiteral("第5字节%1不是有效的数据位设置代码，应为00-15。")
                            .arg(hexText(byteAt(bytes, 4))));
 

@@ -1,6 +1,7 @@
 #include "window/assistant_window.h"
 
 #include "builder/command_explainer.h"
+#include "builder/form_entries.h"
 #include "builder/hex_digits.h"
 #include "desktop/gbk_text_entry.h"
 #include "gbk/gbk_text.h"
@@ -104,47 +105,20 @@ void AssistantWindow::createControls()
 {
     createLabel(this, QStringLiteral("发送端口："), {4, 8, 58, 24});
     m_sendPortList = createList(this, "sendPortList", {62, 12, 64, 20});
-    addEntries(m_sendPortList,
-               {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
-                QStringLiteral("COM4"), QStringLiteral("COM5"), QStringLiteral("COM6"),
-                QStringLiteral("COM7"), QStringLiteral("COM8"), QStringLiteral("RS485")});
+    addEntries(m_sendPortList, sendPortEntries());
 
     createLabel(this, QStringLiteral("波特率："), {132, 11, 44, 20});
     m_baudList = createList(this, "baudList", {176, 12, 64, 20});
-    addEntries(m_baudList,
-               {QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"),
-                QStringLiteral("9600"), QStringLiteral("14400"), QStringLiteral("19200"),
-                QStringLiteral("38400"), QStringLiteral("57600"), QStringLiteral("115200")});
+    addEntries(m_baudList, baudEntries());
     m_baudList->setCurrentIndex(3);
 
     createLabel(this, QStringLiteral("数据位设置："), {247, 11, 71, 20});
     m_dataFormatList = createList(this, "dataFormatList", {318, 12, 192, 20});
-    addEntries(m_dataFormatList, {QStringLiteral("字长8位,1位停止位,无奇偶校验"),
-                                  QStringLiteral("字长8位,2位停止位,无奇偶校验"),
-                                  QStringLiteral("字长8位,2位停止位,奇校验"),
-                                  QStringLiteral("字长7位,2位停止位,奇校验"),
-                                  QStringLiteral("字长6位,2位停止位,奇校验"),
-                                  QStringLiteral("字长5位,2位停止位,奇校验"),
-                                  QStringLiteral("字长8位,2位停止位,偶校验"),
-                                  QStringLiteral("字长7位,2位停止位,偶校验"),
-                                  QStringLiteral("字长6位,2位停止位,偶校验"),
-                                  QStringLiteral("字长5位,2位停止位,偶校验"),
-                                  QStringLiteral("字长8位,1位停止位,偶校验"),
-                                  QStringLiteral("字长7位,1位停止位,偶校验"),
-                                  QStringLiteral("字长6位,1位停止位,偶校验"),
-                                  QStringLiteral("字长5位,1位停止位,偶校验"),
-                                  QStringLiteral("字长8位,2位停止位,标志1校验"),
-                                  QStringLiteral("字长7位,2位停止位,标志1校验"),
-                                  QStringLiteral("字长6位,2位停止位,标志1校验"),
-                                  QStringLiteral("字长5位,2位停止位,标志1校验"),
-                                  QStringLiteral("字长8位,2位停止位,空白0校验"),
-                                  QStringLiteral("字长7位,2位停止位,空白0校验"),
-                                  QStringLiteral("字长6位,2位停止位,空白0校验"),
-                                  QStringLiteral("字长5位,2位停止位,空白0校验")});
+    addEntries(m_dataFormatList, dataFormatEntries());
 
     createLabel(this, QStringLiteral("RS485设备："), {511, 11, 69, 20});
     m_rs485DeviceList = createList(this, "rs485DeviceList", {580, 11, 84, 20});
-    addEntries(m_rs485DeviceList, {QStringLiteral("VANTREL"), QStringLiteral("其它设备")});
+    addEntries(m_rs485DeviceList, rs485DeviceEntries());
     m_rs485DeviceList->setEnabled(false);
 
     createLabel(this, QStringLiteral("设备ID："), {667, 10, 45, 20});
