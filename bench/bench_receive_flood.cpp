@@ -74,6 +74,11 @@ public:
 
     static qint64 events() { return s_events; }
     static qint64 insertedChars() { return s_insertedChars; }
+    static void forget()
+    {
+        s_events = 0;
+        s_insertedChars = 0;
+    }
 
 private:
     static QPlatformAccessibility *platform()
@@ -177,8 +182,9 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing)
         chunk[i] = char(i * 37 + 11);
 
     qsizetype sent = 0;
+    qsizetype toSend = 0;
     const auto sendNext = [&] {
-        if (sent < totalBytes) {
+        if (sent < toSend) {
             host->write(chunk);
             sent += chunk.size();
         }
@@ -189,10 +195,34 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing)
         // A few chunks stay queued in the host's socket, so that the host itself never holds
         // much of the flood in memory.
         QObject::connect(host, &QTcpSocket::bytesWritten, host, [&] {
-            while (sent < totalBytes && host->bytesToWrite() < 4 * chunkBytes)
+            while (sent < toSend && host->bytesToWrite() < 4 * chunkBytes)
                 sendNext();
         });
     }
+    // Sends the given number of bytes and runs the event loop until the box holds them all.
+    // A plain event loop: QTest::qWaitFor sleeps between its rounds, which would be timed too.
+    const auto flood = [&](qsizetype bytes) {
+        sent = 0;
+        toSend = bytes;
+        const qsizetype expectedChars = 2 * bytes;
+        QEventLoop loop;
+        QObject::connect(box, &ReceiveView::textChanged, &loop, [&] {
+            if (box->toPlainText().size() >= expectedChars)
+                loop.quit();
+        });
+        QTimer::singleShot(300000, &loop, &QEventLoop::quit);
+        sendNext();
+        loop.exec();
+        return box->toPlainText().size() == expectedChars;
+    };
+
+    // A first, small flood through the same path pays what is paid once per window (the
+    // glyphs of the hex digits, the sockets' buffers), so that the figures are per byte.
+    if (!flood(256 * 1024))
+        return {};
+    clearButton->click();
+    QCoreApplication::sendPostedEvents();
+    AccessibilityClient::forget();
 
     QElapsedTimer clock;
     qint64 lastBeat = 0;
@@ -208,17 +238,7 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing)
     const std::optional<long> baseKiB = startPeakResident();
     clock.start();
     heartbeat.start(1);
-    sendNext();
-    const qsizetype expectedChars = 2 * totalBytes;
-    // A plain event loop: QTest::qWaitFor sleeps between its rounds, which would be timed too.
-    QEventLoop loop;
-    QObject::connect(box, &ReceiveView::textChanged, &loop, [&] {
-        if (box->toPlainText().size() >= expectedChars)
-            loop.quit();
-    });
-    QTimer::singleShot(300000, &loop, &QEventLoop::quit);
-    loop.exec();
-    const bool complete = box->toPlainText().size() >= expectedChars;
+    const bool complete = flood(totalBytes);
     // The last rows are painted before the clock stops.
     box->viewport()->repaint();
     const qint64 total = clock.nsecsElapsed();
@@ -227,7 +247,7 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing)
     FloodResult result;
     result.totalMs = total / 1e6;
     result.longestStallMs = longestStall / 1e6;
-    result.complete = complete && box->toPlainText().size() == expectedChars;
+    result.complete = complete;
     if (baseKiB) {
         result.peakKiB = statusKiB("VmHWM:") - *baseKiB;
         clearButton->click();
