@@ -16,7 +16,7 @@ namespace {
 // The wrapping rule measured one character at a time with the view's own advances: a row takes
 // characters while they fit, at least one; a line break ends its row and belongs to it; text
 // that ends exactly at a row's end has no empty row after it, a final line break has one.
-std::vector<qsizetype> referenceRowStarts(const ReceiveView &view)
+std::vector<qsizetype> rowStartsMeasuredOneByOne(const ReceiveView &view)
 {
     const QString text = view.toPlainText();
     const qsizetype size = text.size();
@@ -46,11 +46,11 @@ std::vector<qsizetype> referenceRowStarts(const ReceiveView &view)
     }
 }
 
-// Where the view's rows differ from the reference, or an empty text. The row of every position
-// is read back as the caret's column that an input method is told.
-QString differenceFromReference(ReceiveView &view)
+// Where the view's rows differ from those measured one character at a time, or an empty text. The
+// row of every position is read back as the caret's column that an input method is told.
+QString differenceFromMeasuring(ReceiveView &view)
 {
-    const std::vector<qsizetype> starts = referenceRowStarts(view);
+    const std::vector<qsizetype> starts = rowStartsMeasuredOneByOne(view);
     if (view.rowCount() != qsizetype(starts.size()))
         return QStringLiteral("%1 rows instead of %2").arg(view.rowCount()).arg(starts.size());
     for (size_t row = 0; row < starts.size(); ++row) {
@@ -123,8 +123,8 @@ private slots:
     void editing();
     void rowsWrapAndFollowTheWidth();
     void clipboardAndDoubleClick();
-    void rowsAgreeWithTheReferenceLayout_data();
-    void rowsAgreeWithTheReferenceLayout();
+    void rowsAgreeWithMeasuringEveryCharacter_data();
+    void rowsAgreeWithMeasuringEveryCharacter();
     void appendsWithinAFrameAreLaidOutAndPaintedOnce();
     void emptyingGivesTheMemoryBack();
 };
@@ -265,7 +265,7 @@ void TestReceiveView::clipboardAndDoubleClick()
     QCOMPARE(view.toPlainText(), QStringLiteral("EE\nFF"));
 }
 
-void TestReceiveView::rowsAgreeWithTheReferenceLayout_data()
+void TestReceiveView::rowsAgreeWithMeasuringEveryCharacter_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qreal>("digitsPerRow");
@@ -330,7 +330,7 @@ void TestReceiveView::rowsAgreeWithTheReferenceLayout_data()
 // The row table keeps runs of equal rows; whatever the text, width or edits, its rows must be
 // those that measuring every character gives, and they must be so right after each change,
 // before any frame has been shown.
-void TestReceiveView::rowsAgreeWithTheReferenceLayout()
+void TestReceiveView::rowsAgreeWithMeasuringEveryCharacter()
 {
     QFETCH(QString, text);
     QFETCH(qreal, digitsPerRow);
@@ -347,7 +347,7 @@ void TestReceiveView::rowsAgreeWithTheReferenceLayout()
     setWidthInDigits(view, digitsPerRow);
 
     view.setPlainText(text);
-    QString difference = differenceFromReference(view);
+    QString difference = differenceFromMeasuring(view);
     QVERIFY2(difference.isEmpty(), qPrintable("as set: " + difference));
 
     if (editStart >= 0) {
@@ -360,13 +360,13 @@ void TestReceiveView::rowsAgreeWithTheReferenceLayout()
             QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, editText, Qt::NoModifier);
         QCOMPARE(view.cursorPosition(), qMin(editStart, editEnd) + qMax(1, int(editText.size())) -
                                             (editText.isEmpty() ? 1 : 0));
-        difference = differenceFromReference(view);
+        difference = differenceFromMeasuring(view);
         QVERIFY2(difference.isEmpty(), qPrintable("after the edit: " + difference));
     }
 
     for (const QString &piece : appended) {
         view.appendAtEnd(piece);
-        difference = differenceFromReference(view);
+        difference = differenceFromMeasuring(view);
         QVERIFY2(difference.isEmpty(),
                  qPrintable(QStringLiteral("after appending %1 characters: ").arg(piece.size()) +
                             difference));
@@ -374,7 +374,7 @@ void TestReceiveView::rowsAgreeWithTheReferenceLayout()
 
     if (resizedDigitsPerRow > 0) {
         setWidthInDigits(view, resizedDigitsPerRow);
-        difference = differenceFromReference(view);
+        difference = differenceFromMeasuring(view);
         QVERIFY2(difference.isEmpty(), qPrintable("after the resize: " + difference));
     }
 }
