@@ -1,7 +1,12 @@
-// A host that floods the link: 1 KiB arrivals through the real window (offscreen), over a
-// loopback connection, until the receive box holds everything. Reports the total time and the
-// longest stall of the event loop, seen by a 1 ms heartbeat timer, without and with an
-// accessibility client listening, and with one that also reads the line at the caret.
+// A host that floods the link, through the real window (offscreen) over a loopback connection,
+// until the receive box holds everything. Reports the total time and the longest stall of the
+// event loop, seen by a 1 ms heartbeat timer, without and with an accessibility client
+// listening, and with one that also reads the line at the caret.
+//
+// Memory is reported per received byte: the peak growth of the resident set during the flood
+// (the kernel's high-water mark, reset by writing 5 to /proc/self/clear_refs when the flood
+// starts, minus the resident set at that moment) and what is still resident after 清空接收.
+// Where the reset is refused the memory counters are left out.
 
 #include "link/host_link.h"
 #include "link/pinger.h"
@@ -30,7 +35,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -64,6 +72,11 @@ public:
 
     static qint64 events() { return s_events; }
     static qint64 insertedChars() { return s_insertedChars; }
+    static void forget()
+    {
+        s_events = 0;
+        s_insertedChars = 0;
+    }
 
 private:
     static QPlatformAccessibility *platform()
@@ -97,14 +110,44 @@ private:
     static inline bool s_reading = false;
 };
 
+long statusKiB(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string name;
+    while (status >> name) {
+        long value = 0;
+        if (name == field && status >> value)
+            return value;
+        status.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
+// The resident set at the start of a flood, with the high-water mark reset to it; empty where
+// the kernel refuses the reset.
+std::optional<long> startPeakResident()
+{
+    std::ofstream reset("/proc/self/clear_refs");
+    return (reset << "5" << std::flush) ? std::optional(statusKiB("VmRSS:")) : std::nullopt;
+}
+
 struct FloodResult
 {
     double totalMs = 0;
     double longestStallMs = 0;
     bool complete = false;
+    // Growth of the resident set over the resident set when the flood began, in KiB: the peak
+    // during the flood and what is left once the box has been emptied.
+    std::optional<long> peakKiB;
+    std::optional<long> heldAfterClearKiB;
 };
 
-FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes)
+// How the host writes: one chunk at a time, each once the window has taken the one before
+// (every arrival is one chunk), or as fast as the connection takes them (arrivals are as large
+// as the link's reads allow).
+enum class Pacing { PingPong, Stream };
+
+FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing)
 {
     QTemporaryDir dir;
     WindowServices services;
@@ -127,21 +170,56 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes)
     // benchmark would time TCP instead of the window.
     host->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     auto *box = window.findChild<ReceiveView *>(control::receiveBox);
+    auto *clearButton = window.findChild<QAbstractButton *>(control::clearReceiveButton);
+    if (!QTest::qWaitForWindowExposed(&window))
+        return {};
 
     QByteArray chunk(chunkBytes, Qt::Uninitialized);
     for (qsizetype i = 0; i < chunk.size(); ++i)
         chunk[i] = char(i * 37 + 11);
 
-    // The host writes the next chunk once the window has taken the last one, so every
-    // arrival is one chunk.
     qsizetype sent = 0;
+    qsizetype toSend = 0;
     const auto sendNext = [&] {
-        if (sent < totalBytes) {
+        if (sent < toSend) {
             host->write(chunk);
             sent += chunk.size();
         }
     };
-    QObject::connect(window.hostLink(), &HostLink::dataArrived, host, sendNext);
+    if (pacing == Pacing::PingPong) {
+        QObject::connect(window.hostLink(), &HostLink::dataArrived, host, sendNext);
+    } else {
+        // A few chunks stay queued in the host's socket, so that the host itself never holds
+        // much of the flood in memory.
+        QObject::connect(host, &QTcpSocket::bytesWritten, host, [&] {
+            while (sent < toSend && host->bytesToWrite() < 4 * chunkBytes)
+                sendNext();
+        });
+    }
+    // Sends the given number of bytes and runs the event loop until the box holds them all.
+    // A plain event loop: QTest::qWaitFor sleeps between its rounds, which would be timed too.
+    const auto flood = [&](qsizetype bytes) {
+        sent = 0;
+        toSend = bytes;
+        const qsizetype expectedChars = 2 * bytes;
+        QEventLoop loop;
+        QObject::connect(box, &ReceiveView::textChanged, &loop, [&] {
+            if (box->toPlainText().size() >= expectedChars)
+                loop.quit();
+        });
+        QTimer::singleShot(300000, &loop, &QEventLoop::quit);
+        sendNext();
+        loop.exec();
+        return box->toPlainText().size() == expectedChars;
+    };
+
+    // A first, small flood through the same path pays what is paid once per window (the
+    // glyphs of the hex digits, the sockets' buffers), so that the figures are per byte.
+    if (!flood(256 * 1024))
+        return {};
+    clearButton->click();
+    QCoreApplication::sendPostedEvents();
+    AccessibilityClient::forget();
 
     QElapsedTimer clock;
     qint64 lastBeat = 0;
@@ -154,39 +232,44 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes)
         lastBeat = now;
     });
 
+    const std::optional<long> baseKiB = startPeakResident();
     clock.start();
     heartbeat.start(1);
-    sendNext();
-    const qsizetype expectedChars = 2 * totalBytes;
-    // A plain event loop: QTest::qWaitFor sleeps between its rounds, which would be timed too.
-    QEventLoop loop;
-    QObject::connect(box, &ReceiveView::textChanged, &loop, [&] {
-        if (box->toPlainText().size() >= expectedChars)
-            loop.quit();
-    });
-    QTimer::singleShot(120000, &loop, &QEventLoop::quit);
-    loop.exec();
-    const bool complete = box->toPlainText().size() >= expectedChars;
+    const bool complete = flood(totalBytes);
     // The last rows are painted before the clock stops.
     box->viewport()->repaint();
     const qint64 total = clock.nsecsElapsed();
     heartbeat.stop();
 
-    return {total / 1e6, longestStall / 1e6,
-            complete && box->toPlainText().size() == expectedChars};
+    FloodResult result;
+    result.totalMs = total / 1e6;
+    result.longestStallMs = longestStall / 1e6;
+    result.complete = complete;
+    if (baseKiB) {
+        result.peakKiB = statusKiB("VmHWM:") - *baseKiB;
+        clearButton->click();
+        // What the click left for the event loop (a repaint, deferred deletions) runs first.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        result.heldAfterClearKiB = statusKiB("VmRSS:") - *baseKiB;
+    }
+    return result;
 }
 
-void BM_ReceiveFlood(benchmark::State &state)
+void runFlood(benchmark::State &state, qsizetype chunkBytes, Pacing pacing)
 {
     const qsizetype totalBytes = state.range(0) * 1024;
     const bool listening = state.range(1) != 0;
     double longest = 0;
     qint64 events = 0;
+    long peakKiB = 0;
+    long heldKiB = 0;
+    bool measuredMemory = true;
     for (auto _ : state) {
         std::unique_ptr<AccessibilityClient> client;
         if (listening)
             client = std::make_unique<AccessibilityClient>(state.range(1) == 2);
-        const FloodResult result = floodOnce(totalBytes, 1024);
+        const FloodResult result = floodOnce(totalBytes, chunkBytes, pacing);
         if (!result.complete) {
             state.SkipWithError("the receive box did not get every byte");
             return;
@@ -200,11 +283,36 @@ void BM_ReceiveFlood(benchmark::State &state)
         events += listening ? AccessibilityClient::events() : 0;
         state.SetIterationTime(result.totalMs / 1000.0);
         longest = std::max(longest, result.longestStallMs);
+        measuredMemory = measuredMemory && result.peakKiB && result.heldAfterClearKiB;
+        if (measuredMemory) {
+            peakKiB = std::max(peakKiB, *result.peakKiB);
+            heldKiB = std::max(heldKiB, *result.heldAfterClearKiB);
+        }
     }
     state.counters["longest_stall_ms"] = longest;
-    state.counters["events_per_arrival"] =
-        double(events) / double(state.iterations() * (totalBytes / 1024));
+    if (pacing == Pacing::PingPong) {
+        state.counters["events_per_arrival"] =
+            double(events) / double(state.iterations() * (totalBytes / chunkBytes));
+    }
+    if (measuredMemory) {
+        // The largest over the iterations, as the longest stall is.
+        state.counters["peak_bytes_per_byte"] = double(peakKiB) * 1024.0 / double(totalBytes);
+        state.counters["held_after_clear_MB"] = double(heldKiB) / 1024.0;
+    }
     state.SetBytesProcessed(state.iterations() * totalBytes);
+}
+
+// 1 KiB arrivals, each sent once the window has taken the one before.
+void BM_ReceiveFlood(benchmark::State &state)
+{
+    runFlood(state, 1024, Pacing::PingPong);
+}
+
+// A host that writes as fast as the link takes it: the window reads it in pieces of at most
+// 64 KiB, one per turn of the event loop.
+void BM_ReceiveStream(benchmark::State &state)
+{
+    runFlood(state, 64 * 1024, Pacing::Stream);
 }
 
 // The box alone, without the link and the event loop: 1 KiB arrivals' hex appended one after
@@ -236,11 +344,23 @@ void BM_AppendToBox(benchmark::State &state)
 
 } // namespace
 
-// Total received in KiB; 256 and 1024 together show whether the cost grows linearly. The second
-// argument is 0 without an accessibility client, 1 with one listening, 2 with a reading one.
+// Total received in KiB; 256 and 1024 together show whether the cost grows linearly, 10 and
+// 50 MiB whether it stays so and how much memory a flood holds. The second argument is 0
+// without an accessibility client, 1 with one listening, 2 with a reading one.
 BENCHMARK(BM_ReceiveFlood)
     ->ArgNames({"KiB", "a11y"})
     ->ArgsProduct({{256, 1024}, {0, 1, 2}})
+    ->Args({10240, 0})
+    ->Args({10240, 2})
+    ->Args({51200, 0})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ReceiveStream)
+    ->ArgNames({"KiB", "a11y"})
+    ->Args({10240, 0})
+    ->Args({51200, 0})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
@@ -248,6 +368,7 @@ BENCHMARK(BM_ReceiveFlood)
 BENCHMARK(BM_AppendToBox)
     ->ArgNames({"KiB", "a11y"})
     ->ArgsProduct({{256, 1024}, {0, 1, 2}})
+    ->Args({10240, 0})
     ->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)

@@ -22,6 +22,8 @@ namespace lumetra {
 namespace {
 
 constexpr int margin = 3;
+// Rows, scroll bar and painting catch up with the appends at most this often.
+constexpr int frameMs = 16;
 
 // Line breaks are LF inside the view, whatever the clipboard or the caller used.
 QString normalizedBreaks(QString text)
@@ -53,6 +55,9 @@ ReceiveView::ReceiveView(QWidget *parent)
     viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    m_frameTimer.setSingleShot(true);
+    m_frameTimer.setInterval(frameMs);
+    connect(&m_frameTimer, &QTimer::timeout, this, &ReceiveView::showFrame);
 
     QFont boxFont(QStringLiteral("Monospace"));
     boxFont.setStyleHint(QFont::TypeWriter);
@@ -65,31 +70,37 @@ ReceiveView::ReceiveView(QWidget *parent)
 
 void ReceiveView::setPlainText(const QString &text)
 {
+    // The old text goes with its capacity, and so do the row table's and the positions'.
     const QString old = std::exchange(m_text, normalizedBreaks(text));
     m_cursor = m_anchor = 0;
     m_preferredX = -1;
-    relayoutAll();
+    rebuildIrregular();
+    std::vector<RowRun>{RowRun{}}.swap(m_runs);
+    m_revealCaret = false;
+    markStale(0);
     verticalScrollBar()->setValue(0);
-    viewport()->update();
     announceTextChange(0, old, m_text);
     announceCaret();
     emit textChanged();
 }
 
+// Only the append itself: the rows from the last one on are marked stale and laid out at the
+// next frame (or when asked for), so a flood of small arrivals costs little more than its
+// characters.
 void ReceiveView::appendAtEnd(const QString &text)
 {
     if (text.isEmpty())
         return;
-    const qsizetype lastRow = rowCount() - 1;
     const qsizetype position = m_text.size();
     const QString added = normalizedBreaks(text);
+    markStale(layoutRowCount() - 1);
+    reserveFor(added.size());
     m_text.append(added);
-    layoutFromRow(lastRow);
+    const std::vector<qsizetype> irregular = irregularIn(position, m_text.size());
+    m_irregular.insert(m_irregular.end(), irregular.begin(), irregular.end());
     m_cursor = m_anchor = m_text.size();
     m_preferredX = -1;
-    updateScrollBar();
-    ensureCursorVisible();
-    viewport()->update();
+    m_revealCaret = true;
     announceTextChange(position, QString(), added);
     announceCaret();
     emit textChanged();
@@ -162,15 +173,26 @@ qsizetype ReceiveView::previousPosition(qsizetype position) const
 
 qreal ReceiveView::advance(qsizetype position) const
 {
-    const char16_t c = m_text[position].unicode();
-    if (c < 128)
-        return m_asciiAdvance[c];
     if (unitLength(position) == 2)
         return QFontMetricsF(font()).horizontalAdvance(m_text.mid(position, 2));
+    return advanceOf(m_text[position].unicode());
+}
+
+qreal ReceiveView::advanceOf(char16_t c) const
+{
+    if (c < 128)
+        return m_asciiAdvance[c];
     auto found = m_otherAdvances.constFind(c);
     if (found == m_otherAdvances.constEnd())
         found = m_otherAdvances.insert(c, QFontMetricsF(font()).horizontalAdvance(QChar(c)));
     return *found;
+}
+
+bool ReceiveView::isRegular(char16_t c) const
+{
+    if (c < 128)
+        return m_asciiRegular[c];
+    return m_regularAdvance > 0 && !QChar::isSurrogate(c) && advanceOf(c) == m_regularAdvance;
 }
 
 void ReceiveView::updateMetrics()
@@ -185,6 +207,15 @@ void ReceiveView::updateMetrics()
                                 : metrics.horizontalAdvance(QLatin1Char(char(c)));
     }
     m_otherAdvances.clear();
+    // Regular characters advance as far as a hex digit. Were that nothing, a row of them would
+    // never fill; then no character is regular and every row is measured one by one.
+    m_regularAdvance = m_asciiAdvance[u'0'];
+    for (int c = 0; c < 128; ++c) {
+        m_asciiRegular[c] =
+            c != u'\n' && m_regularAdvance > 0 && m_asciiAdvance[c] == m_regularAdvance;
+    }
+    m_regularWidth = -1;
+    rebuildIrregular();
 }
 
 int ReceiveView::layoutWidth() const
@@ -192,66 +223,279 @@ int ReceiveView::layoutWidth() const
     return std::max(1, viewport()->width() - 2 * margin);
 }
 
-// Rows from the given one to the end are laid out again; rows before it keep their starts.
-// Appending lays out only the last row and what follows, so its cost is that of the new text.
-void ReceiveView::layoutFromRow(qsizetype row)
+// The text grows by an eighth when it is full, not by doubling as QString does by itself, so
+// that a flood holds little more than it shows. A large block grows through realloc, which
+// moves its pages rather than copying them. A text shared with a copy someone still holds is
+// copied here too, at this size, rather than by the append at twice it.
+void ReceiveView::reserveFor(qsizetype added)
 {
-    row = std::clamp<qsizetype>(row, 0, rowCount() - 1);
-    qsizetype position = m_rowStarts[size_t(row)];
-    m_rowStarts.resize(size_t(row));
-    const qsizetype size = m_text.size();
-    const int width = layoutWidth();
-    for (;;) {
-        m_rowStarts.push_back(position);
-        qreal x = 0;
-        qsizetype i = position;
-        bool endedByBreak = false;
-        while (i < size) {
-            if (m_text[i] == QLatin1Char('\n')) {
-                ++i;
-                endedByBreak = true;
-                break;
-            }
-            const qreal w = advance(i);
-            if (i > position && x + w > width)
-                break;
-            x += w;
-            i += unitLength(i);
+    const qsizetype needed = m_text.size() + added;
+    if (needed > m_text.capacity() || !m_text.isDetached())
+        m_text.reserve(needed + needed / 8);
+}
+
+// After a removal: what the text and the positions no longer need goes back, with some room
+// kept so that typing and deleting back and forth does not reallocate each time.
+void ReceiveView::releaseSpareCapacity()
+{
+    if (m_text.isEmpty())
+        m_text = QString();
+    else if (m_text.capacity() - m_text.size() > m_text.size() / 4 + 4096)
+        m_text.squeeze();
+    if (m_irregular.capacity() > 2 * m_irregular.size() + 64)
+        m_irregular.shrink_to_fit();
+}
+
+std::vector<qsizetype> ReceiveView::irregularIn(qsizetype from, qsizetype to) const
+{
+    std::vector<qsizetype> found;
+    const char16_t *text = reinterpret_cast<const char16_t *>(m_text.constData());
+    for (qsizetype i = from; i < to; ++i) {
+        if (!isRegular(text[i]))
+            found.push_back(i);
+    }
+    return found;
+}
+
+void ReceiveView::rebuildIrregular()
+{
+    std::vector<qsizetype> irregular = irregularIn(0, m_text.size());
+    irregular.shrink_to_fit();
+    m_irregular.swap(irregular);
+}
+
+// The positions after an edit move with the text; those inside the replaced range go and the
+// inserted text's own come in.
+void ReceiveView::noteReplacement(qsizetype start, qsizetype removed, qsizetype inserted)
+{
+    const auto first = std::lower_bound(m_irregular.begin(), m_irregular.end(), start);
+    const auto last = std::lower_bound(first, m_irregular.end(), start + removed);
+    for (auto it = last; it != m_irregular.end(); ++it)
+        *it += inserted - removed;
+    const std::vector<qsizetype> added = irregularIn(start, start + inserted);
+    m_irregular.insert(m_irregular.erase(first, last), added.begin(), added.end());
+}
+
+// How many regular characters a row holds: the row loop's own sum, so that the count agrees
+// with measuring such a row character by character.
+qsizetype ReceiveView::regularRowLength(int width) const
+{
+    if (width == m_regularWidth)
+        return m_regularRowLength;
+    qsizetype count = 1;
+    if (m_regularAdvance > 0) {
+        qreal x = m_regularAdvance;
+        while (x + m_regularAdvance <= width) {
+            x += m_regularAdvance;
+            ++count;
         }
-        if (i >= size && !endedByBreak)
+    }
+    m_regularWidth = width;
+    m_regularRowLength = count;
+    return count;
+}
+
+// One row from its start: it takes characters while they fit, at least one, and a line break
+// ends it and belongs to it. Returns where the next row begins and whether a break ended it.
+std::pair<qsizetype, bool> ReceiveView::measureRow(qsizetype position, int width) const
+{
+    const qsizetype size = m_text.size();
+    qreal x = 0;
+    qsizetype i = position;
+    while (i < size) {
+        if (m_text[i] == QLatin1Char('\n'))
+            return {i + 1, true};
+        const qreal w = advance(i);
+        if (i > position && x + w > width)
             break;
-        position = i;
+        x += w;
+        i += unitLength(i);
+    }
+    return {i, false};
+}
+
+// The row table as it stands, stale rows included; only the layout itself uses it unchecked.
+qsizetype ReceiveView::layoutRowCount() const
+{
+    return m_runs.back().firstRow + m_runs.back().count;
+}
+
+std::vector<ReceiveView::RowRun>::const_iterator ReceiveView::runOfRow(qsizetype row) const
+{
+    const auto after =
+        std::upper_bound(m_runs.cbegin(), m_runs.cend(), row,
+                         [](qsizetype r, const RowRun &run) { return r < run.firstRow; });
+    return std::prev(after);
+}
+
+qsizetype ReceiveView::startOfRow(qsizetype row) const
+{
+    const RowRun &run = *runOfRow(row);
+    return run.start + (row - run.firstRow) * run.length;
+}
+
+// Runs are contiguous, so a run that continues one of the same row length joins it.
+void ReceiveView::appendRun(qsizetype row, qsizetype start, qsizetype length, qsizetype count) const
+{
+    if (!m_runs.empty()) {
+        RowRun &last = m_runs.back();
+        Q_ASSERT(last.firstRow + last.count == row &&
+                 last.start + last.count * last.length == start);
+        if (last.length == length) {
+            last.count += count;
+            return;
+        }
+    }
+    m_runs.push_back({row, start, length, count});
+}
+
+// Lays out the rows from the given one, which begins at the given position, to the end of the
+// text. Between two irregular characters every row holds the same number of characters, so a
+// stretch of regular text becomes one run whatever its length, and only a row that reaches an
+// irregular character is measured character by character. The cost is that of the irregular
+// characters and the runs, not of the text.
+void ReceiveView::layOutRows(qsizetype row, qsizetype position) const
+{
+    const qsizetype size = m_text.size();
+    const int width = m_tableWidth;
+    const qsizetype perRow = regularRowLength(width);
+    auto irregular = std::lower_bound(m_irregular.cbegin(), m_irregular.cend(), position);
+    for (;;) {
+        if (irregular == m_irregular.cend()) {
+            // Regular characters to the end: the last row takes what is left of them, and an
+            // empty text, or one that ends with a line break, ends with an empty row.
+            const qsizetype rows = std::max<qsizetype>(1, (size - position + perRow - 1) / perRow);
+            appendRun(row, position, perRow, rows);
+            return;
+        }
+        // A row that starts at least perRow + 1 characters before the irregular one is full
+        // and followed by a regular character that does not fit.
+        const qsizetype regular = *irregular - position;
+        const qsizetype fullRows = regular > perRow ? (regular - 1) / perRow : 0;
+        if (fullRows > 0) {
+            appendRun(row, position, perRow, fullRows);
+            row += fullRows;
+            position += fullRows * perRow;
+        }
+        const auto [next, endedByBreak] = measureRow(position, width);
+        appendRun(row, position, next - position, 1);
+        if (next >= size && !endedByBreak)
+            return;
+        ++row;
+        position = next;
+        irregular = std::lower_bound(irregular, m_irregular.cend(), position);
     }
 }
 
+// Rows before the given one keep their starts; from it on the table is laid out again.
+// Appending lays out only the last row and what follows, so its cost is that of the new text.
+void ReceiveView::layoutFromRow(qsizetype row) const
+{
+    row = std::clamp<qsizetype>(row, 0, layoutRowCount() - 1);
+    const auto run = runOfRow(row);
+    const qsizetype position = startOfRow(row);
+    const auto index = size_t(run - m_runs.cbegin());
+    if (row > run->firstRow) {
+        m_runs[index].count = row - run->firstRow;
+        m_runs.resize(index + 1);
+    } else {
+        m_runs.resize(index);
+    }
+    layOutRows(row, position);
+    if (m_runs.capacity() > 2 * m_runs.size() + 16)
+        m_runs.shrink_to_fit();
+}
+
+void ReceiveView::markStale(qsizetype row)
+{
+    m_staleRow = m_staleRow < 0 ? row : std::min(m_staleRow, row);
+    if (!m_frameTimer.isActive())
+        m_frameTimer.start();
+}
+
+void ReceiveView::ensureLayout() const
+{
+    if (m_staleRow < 0)
+        return;
+    layoutFromRow(std::exchange(m_staleRow, -1));
+    m_scrollBarStale = true;
+    ++m_layoutPasses;
+}
+
+// Everything a frame brings up to date besides painting: the rows, the scroll bar and a scroll
+// to the caret that is still owed. What depends on the scroll position asks for it first.
+void ReceiveView::ensureFrame() const
+{
+    ensureLayout();
+    if (std::exchange(m_scrollBarStale, false))
+        updateScrollBar();
+    if (std::exchange(m_revealCaret, false))
+        scrollToRow(rowOf(m_cursor));
+}
+
+void ReceiveView::showFrame()
+{
+    // The viewport can change width without a resize of the box (a style with other scroll
+    // bars); the table follows at the next frame.
+    if (layoutWidth() != m_tableWidth)
+        relayoutAll();
+    ensureFrame();
+    viewport()->update();
+}
+
+// For a new width or font. Stale rows are first laid out at the width the table has, so the
+// top row and the caret are where they would have been without the delay.
 void ReceiveView::relayoutAll()
 {
+    ensureFrame();
     const qsizetype topPosition =
-        m_rowStarts[size_t(std::clamp<qsizetype>(verticalScrollBar()->value(), 0, rowCount() - 1))];
-    m_rowStarts.assign(1, 0);
-    layoutFromRow(0);
+        rowStart(std::clamp<qsizetype>(verticalScrollBar()->value(), 0, rowCount() - 1));
+    m_tableWidth = layoutWidth();
+    m_runs.clear();
+    layOutRows(0, 0);
+    m_runs.shrink_to_fit();
+    ++m_layoutPasses;
     updateScrollBar();
     verticalScrollBar()->setValue(int(rowOf(topPosition)));
 }
 
+qsizetype ReceiveView::rowCount() const
+{
+    ensureLayout();
+    return layoutRowCount();
+}
+
+qsizetype ReceiveView::rowStart(qsizetype row) const
+{
+    ensureLayout();
+    return startOfRow(row);
+}
+
 qsizetype ReceiveView::rowOf(qsizetype position) const
 {
-    const auto after = std::upper_bound(m_rowStarts.begin(), m_rowStarts.end(), position);
-    return std::max<qsizetype>(0, (after - m_rowStarts.begin()) - 1);
+    ensureLayout();
+    if (position <= 0)
+        return 0;
+    const auto after =
+        std::upper_bound(m_runs.cbegin(), m_runs.cend(), position,
+                         [](qsizetype p, const RowRun &run) { return p < run.start; });
+    const RowRun &run = *std::prev(after);
+    const qsizetype inRun = run.length > 0 ? (position - run.start) / run.length : 0;
+    return run.firstRow + std::min(inRun, run.count - 1);
 }
 
 qsizetype ReceiveView::rowEnd(qsizetype row) const
 {
     if (row + 1 >= rowCount())
         return m_text.size();
-    const qsizetype next = m_rowStarts[size_t(row + 1)];
+    const qsizetype next = rowStart(row + 1);
     return m_text[next - 1] == QLatin1Char('\n') ? next - 1 : next;
 }
 
 // Where the next row begins: unlike rowEnd(), a row's line break belongs to the row.
 qsizetype ReceiveView::rowLimit(qsizetype row) const
 {
-    return row + 1 >= rowCount() ? m_text.size() : m_rowStarts[size_t(row + 1)];
+    return row + 1 >= rowCount() ? m_text.size() : rowStart(row + 1);
 }
 
 // Where a position of the given row is drawn; the end of a wrapped row is the same position
@@ -259,7 +503,7 @@ qsizetype ReceiveView::rowLimit(qsizetype row) const
 qreal ReceiveView::xInRow(qsizetype row, qsizetype position) const
 {
     qreal x = margin;
-    for (qsizetype i = m_rowStarts[size_t(row)]; i < position; i += unitLength(i))
+    for (qsizetype i = rowStart(row); i < position; i += unitLength(i))
         x += advance(i);
     return x;
 }
@@ -273,7 +517,7 @@ qsizetype ReceiveView::positionInRow(qsizetype row, qreal x) const
 {
     const qsizetype end = rowEnd(row);
     qreal left = margin;
-    for (qsizetype i = m_rowStarts[size_t(row)]; i < end; i += unitLength(i)) {
+    for (qsizetype i = rowStart(row); i < end; i += unitLength(i)) {
         const qreal w = advance(i);
         if (x < left + w / 2)
             return i;
@@ -284,6 +528,7 @@ qsizetype ReceiveView::positionInRow(qsizetype row, qreal x) const
 
 qsizetype ReceiveView::positionAt(const QPoint &point) const
 {
+    ensureFrame();
     const int offset = point.y() - margin;
     const qsizetype row = verticalScrollBar()->value() + (offset < 0 ? -1 : offset / m_lineHeight);
     if (row < 0)
@@ -297,6 +542,7 @@ qsizetype ReceiveView::positionAt(const QPoint &point) const
 // at the end of its row.
 QRectF ReceiveView::characterBox(qsizetype position) const
 {
+    ensureFrame();
     const qsizetype row = rowOf(position);
     const int y = margin + int(row - verticalScrollBar()->value()) * m_lineHeight;
     return QRectF(xInRow(row, position), y, advance(position), m_lineHeight);
@@ -305,6 +551,7 @@ QRectF ReceiveView::characterBox(qsizetype position) const
 // The character whose cell holds the point, or -1 where no character is drawn.
 qsizetype ReceiveView::characterAt(const QPointF &point) const
 {
+    ensureFrame();
     if (!QRectF(viewport()->rect()).contains(point) || point.y() < margin)
         return -1;
     const qsizetype row =
@@ -312,8 +559,7 @@ qsizetype ReceiveView::characterAt(const QPointF &point) const
     if (row >= rowCount())
         return -1;
     qreal left = margin;
-    for (qsizetype i = m_rowStarts[size_t(row)], limit = rowLimit(row); i < limit;
-         i += unitLength(i)) {
+    for (qsizetype i = rowStart(row), limit = rowLimit(row); i < limit; i += unitLength(i)) {
         const qreal w = advance(i);
         if (point.x() >= left && point.x() < left + w)
             return i;
@@ -327,7 +573,7 @@ int ReceiveView::visibleRows() const
     return std::max(1, (viewport()->height() - margin) / m_lineHeight);
 }
 
-void ReceiveView::updateScrollBar()
+void ReceiveView::updateScrollBar() const
 {
     QScrollBar *bar = verticalScrollBar();
     const int rows = visibleRows();
@@ -336,7 +582,7 @@ void ReceiveView::updateScrollBar()
     bar->setSingleStep(1);
 }
 
-void ReceiveView::ensureRowVisible(qsizetype row)
+void ReceiveView::scrollToRow(qsizetype row) const
 {
     QScrollBar *bar = verticalScrollBar();
     if (row < bar->value())
@@ -345,9 +591,24 @@ void ReceiveView::ensureRowVisible(qsizetype row)
         bar->setValue(int(row - visibleRows() + 1));
 }
 
+void ReceiveView::ensureRowVisible(qsizetype row)
+{
+    ensureFrame();
+    scrollToRow(row);
+}
+
 void ReceiveView::ensureCursorVisible()
 {
-    ensureRowVisible(rowOf(m_cursor));
+    ensureFrame();
+    scrollToRow(rowOf(m_cursor));
+}
+
+qsizetype ReceiveView::heldBytes() const
+{
+    ensureLayout();
+    return m_text.capacity() * qsizetype(sizeof(QChar)) +
+           qsizetype(m_runs.capacity() * sizeof(RowRun) +
+                     m_irregular.capacity() * sizeof(qsizetype));
 }
 
 // --- editing ------------------------------------------------------------------------------
@@ -375,13 +636,15 @@ void ReceiveView::replaceSelection(const QString &typed)
     // The row before the edit may take in what now follows it, so it is laid out again too.
     const qsizetype firstRow = std::max<qsizetype>(0, rowOf(start) - 1);
     const QString removed = QAccessible::isActive() ? m_text.mid(start, end - start) : QString();
+    reserveFor(text.size() - (end - start));
     m_text.replace(start, end - start, text);
+    noteReplacement(start, end - start, text.size());
+    if (text.size() < end - start)
+        releaseSpareCapacity();
     m_cursor = m_anchor = start + text.size();
     m_preferredX = -1;
-    layoutFromRow(firstRow);
-    updateScrollBar();
-    ensureCursorVisible();
-    viewport()->update();
+    m_revealCaret = true;
+    markStale(firstRow);
     // Read back what went in, so that clients hear of the text as it is kept.
     if (QAccessible::isActive())
         announceTextChange(start, removed, m_text.sliced(start, m_cursor - start));
@@ -492,7 +755,7 @@ void ReceiveView::keyPressEvent(QKeyEvent *event)
         horizontalMove(previousPosition(m_cursor), event == QKeySequence::SelectPreviousChar);
     } else if (event == QKeySequence::MoveToStartOfLine ||
                event == QKeySequence::SelectStartOfLine) {
-        horizontalMove(m_rowStarts[size_t(row)], event == QKeySequence::SelectStartOfLine);
+        horizontalMove(rowStart(row), event == QKeySequence::SelectStartOfLine);
     } else if (event == QKeySequence::MoveToEndOfLine || event == QKeySequence::SelectEndOfLine) {
         horizontalMove(rowEnd(row), event == QKeySequence::SelectEndOfLine);
     } else if (event == QKeySequence::MoveToStartOfDocument ||
@@ -603,14 +866,15 @@ QVariant ReceiveView::inputMethodQuery(Qt::InputMethodQuery query) const
     case Qt::ImEnabled:
         return true;
     case Qt::ImCursorRectangle: {
+        ensureFrame();
         const int y = margin + int(row - verticalScrollBar()->value()) * m_lineHeight;
         return QRect(QPoint(qRound(xOf(m_cursor)), y) + viewport()->geometry().topLeft(),
                      QSize(1, m_lineHeight));
     }
     case Qt::ImCursorPosition:
-        return int(m_cursor - m_rowStarts[size_t(row)]);
+        return int(m_cursor - rowStart(row));
     case Qt::ImSurroundingText:
-        return m_text.mid(m_rowStarts[size_t(row)], rowEnd(row) - m_rowStarts[size_t(row)]);
+        return m_text.mid(rowStart(row), rowEnd(row) - rowStart(row));
     default:
         return QAbstractScrollArea::inputMethodQuery(query);
     }
@@ -655,7 +919,7 @@ void ReceiveView::changeEvent(QEvent *event)
 
 void ReceiveView::drawRow(QPainter &painter, qsizetype row, int y) const
 {
-    const qsizetype start = m_rowStarts[size_t(row)];
+    const qsizetype start = rowStart(row);
     const qsizetype end = rowEnd(row);
     QString shown = m_text.mid(start, end - start);
     for (QChar &c : shown) {
@@ -680,6 +944,7 @@ void ReceiveView::drawRow(QPainter &painter, qsizetype row, int y) const
 
 void ReceiveView::paintEvent(QPaintEvent *)
 {
+    ensureFrame();
     QPainter painter(viewport());
     painter.setFont(font());
     const qsizetype first = verticalScrollBar()->value();

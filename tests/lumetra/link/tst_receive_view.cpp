@@ -1,11 +1,117 @@
 #include "link/receive_view.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QScrollBar>
 #include <QTest>
+#include <QtMath>
+
+#include <vector>
 
 using namespace lumetra;
+
+namespace {
+
+// The wrapping rule measured one character at a time with the view's own advances: a row takes
+// characters while they fit, at least one; a line break ends its row and belongs to it; text
+// that ends exactly at a row's end has no empty row after it, a final line break has one.
+std::vector<qsizetype> rowStartsMeasuredOneByOne(const ReceiveView &view)
+{
+    const QString text = view.toPlainText();
+    const qsizetype size = text.size();
+    const int width = view.layoutWidth();
+    std::vector<qsizetype> starts;
+    qsizetype position = 0;
+    for (;;) {
+        starts.push_back(position);
+        qreal x = 0;
+        qsizetype i = position;
+        bool endedByBreak = false;
+        while (i < size) {
+            if (text[i] == u'\n') {
+                ++i;
+                endedByBreak = true;
+                break;
+            }
+            const qreal w = view.advanceAt(i);
+            if (i > position && x + w > width)
+                break;
+            x += w;
+            i += text[i].isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate() ? 2 : 1;
+        }
+        if (i >= size && !endedByBreak)
+            return starts;
+        position = i;
+    }
+}
+
+// Where the view's rows differ from those measured one character at a time, or an empty text. The
+// row of every position is read back as the caret's column that an input method is told.
+QString differenceFromMeasuring(ReceiveView &view)
+{
+    const std::vector<qsizetype> starts = rowStartsMeasuredOneByOne(view);
+    if (view.rowCount() != qsizetype(starts.size()))
+        return QStringLiteral("%1 rows instead of %2").arg(view.rowCount()).arg(starts.size());
+    for (size_t row = 0; row < starts.size(); ++row) {
+        if (view.rowStart(qsizetype(row)) != starts[row]) {
+            return QStringLiteral("row %1 starts at %2 instead of %3")
+                .arg(row)
+                .arg(view.rowStart(qsizetype(row)))
+                .arg(starts[row]);
+        }
+    }
+    size_t row = 0;
+    for (qsizetype position = 0; position <= view.toPlainText().size(); ++position) {
+        while (row + 1 < starts.size() && starts[row + 1] <= position)
+            ++row;
+        view.setCursorPosition(position);
+        const int column =
+            static_cast<QWidget &>(view).inputMethodQuery(Qt::ImCursorPosition).toInt();
+        if (column != position - starts[row]) {
+            return QStringLiteral("position %1 is in column %2 instead of %3")
+                .arg(position)
+                .arg(column)
+                .arg(position - starts[row]);
+        }
+    }
+    return QString();
+}
+
+// Rows are wrapped at the given number of hex digits' widths, summed as a row sums them.
+void setWidthInDigits(ReceiveView &view, qreal digits)
+{
+    const qreal digit = QFontMetricsF(view.font()).horizontalAdvance(u'0');
+    qreal sum = 0;
+    for (int i = 0; i < int(digits); ++i)
+        sum += digit;
+    const int width = qCeil(sum + (digits - int(digits)) * digit);
+    view.resize(view.width() + width - view.layoutWidth(), view.height());
+}
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+QString hexText(qsizetype length)
+{
+    QString hex;
+    for (qsizetype i = 0; i < length; ++i)
+        hex += QLatin1Char("0123456789ABCDEF"[(i * 7 + i / 16) % 16]);
+    return hex;
+}
+
+} // namespace
 
 class TestReceiveView : public QObject
 {
@@ -17,6 +123,10 @@ private slots:
     void editing();
     void rowsWrapAndFollowTheWidth();
     void clipboardAndDoubleClick();
+    void rowsAgreeWithMeasuringEveryCharacter_data();
+    void rowsAgreeWithMeasuringEveryCharacter();
+    void appendsWithinAFrameAreLaidOutAndPaintedOnce();
+    void emptyingGivesTheMemoryBack();
 };
 
 // The receive box must read exactly the appended hex: no separators, nothing lost at row
@@ -42,7 +152,8 @@ void TestReceiveView::appendsJoinAtTheEndWhereverTheCaretIs()
     QCOMPARE(view.cursorPosition(), expected.size());
     QVERIFY(!view.hasSelection());
     QVERIFY(view.rowCount() > 10);
-    QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+    // The view follows at the next frame.
+    QTRY_COMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
 
     view.clear();
     QCOMPARE(view.toPlainText(), QString());
@@ -152,6 +263,184 @@ void TestReceiveView::clipboardAndDoubleClick()
     QTest::keySequence(&view, QKeySequence::SelectAll);
     QTest::keySequence(&view, QKeySequence::Paste);
     QCOMPARE(view.toPlainText(), QStringLiteral("EE\nFF"));
+}
+
+void TestReceiveView::rowsAgreeWithMeasuringEveryCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qreal>("digitsPerRow");
+    // An edit types editText over the range (a line break is typed with Return, an empty text
+    // deletes the range); editStart < 0 makes no edit.
+    QTest::addColumn<int>("editStart");
+    QTest::addColumn<int>("editEnd");
+    QTest::addColumn<QString>("editText");
+    QTest::addColumn<QStringList>("appended");
+    QTest::addColumn<qreal>("resizedDigitsPerRow"); // 0: no resize
+
+    const QString hex = hexText(1600);
+    const QString highHalf(QChar(0xD83D));
+    const QString lowHalf(QChar(0xDE00));
+    const QStringList noAppends;
+
+    QTest::newRow("pure hex") << hex << 40.5 << -1 << 0 << "" << QStringList{hex, "AB"} << 23.0;
+    // Hinted advances are whole 64ths of a pixel, so 64 digits fill a row to the last bit.
+    QTest::newRow("row exactly as wide as 64 digits")
+        << hex << 64.0 << -1 << 0 << "" << QStringList{"0", hex.left(63), "1"} << 7.0;
+    QTest::newRow("one digit per row")
+        << hex.left(200) << 1.0 << -1 << 0 << "" << QStringList{"ABC", "\n", "D"} << 0.0;
+    QTest::newRow("narrower than a digit")
+        << hex.left(100) + "\n" + hex.left(9) << 0.5 << -1 << 0 << "" << noAppends << 3.0;
+    QTest::newRow("hex with a line break") << hex.left(700) + "\n" + hex.left(900) << 40.5 << -1
+                                           << 0 << "" << QStringList{hex} << 17.5;
+    QTest::newRow("line break right after a full row")
+        << hex.left(40) + "\n" + hex.left(80) + "\n\n" + hex.left(40) << 40.5 << -1 << 0 << ""
+        << QStringList{"\n", hex.left(40)} << 0.0;
+    QTest::newRow("text ending with a line break")
+        << hex.left(120) + "\n"
+        << 40.5 << -1 << 0 << "" << QStringList{"\n", hex.left(50)} << 0.0;
+    QTest::newRow("line breaks only") << "\n\n\n"
+                                      << 40.5 << -1 << 0 << "" << QStringList{"\n"} << 0.0;
+    QTest::newRow("Chinese characters")
+        << hex.left(30) + QStringLiteral("中文字符，接收框") + hex.left(500) + QStringLiteral("码")
+        << 40.5 << -1 << 0 << "" << QStringList{QStringLiteral("红外"), hex} << 11.0;
+    QTest::newRow("Chinese text only") << QStringLiteral("中文").repeated(300) << 40.5 << -1 << 0
+                                       << "" << QStringList{QStringLiteral("学习")} << 9.0;
+    QTest::newRow("a surrogate pair") << hex.left(39) + QStringLiteral("😀") + hex.left(300) << 40.5
+                                      << -1 << 0 << "" << noAppends << 1.0;
+    QTest::newRow("a surrogate pair joined by two appends")
+        << hex.left(100) << 40.5 << -1 << 0 << "" << QStringList{"12" + highHalf, lowHalf + "34"}
+        << 0.0;
+    QTest::newRow("tabs and control characters")
+        << hex.left(50) + "\t\t" + QChar(0x01) + hex.left(60) << 40.5 << -1 << 0 << "" << noAppends
+        << 0.0;
+    QTest::newRow("empty text then appends")
+        << "" << 40.5 << -1 << 0 << "" << QStringList{"", "EE", hex, "\n"} << 0.0;
+    QTest::newRow("typing in the middle")
+        << hex << 40.5 << 805 << 805 << "7" << QStringList{hex.left(33)} << 20.0;
+    QTest::newRow("Chinese typed in the middle")
+        << hex << 40.5 << 400 << 410 << QStringLiteral("中文") << QStringList{hex.left(33)} << 0.0;
+    QTest::newRow("deleting across rows") << hex + QStringLiteral("中") + hex << 40.5 << 30 << 1700
+                                          << "" << QStringList{"A", hex} << 13.0;
+    QTest::newRow("a line break typed in the middle") << hex << 40.5 << 1000 << 1000 << "\n"
+                                                      << QStringList{hex.left(41)} << 0.0;
+    QTest::newRow("deleting a line break") << hex.left(500) + "\n" + hex.left(500) << 40.5 << 500
+                                           << 501 << "" << QStringList{hex} << 0.0;
+}
+
+// The row table keeps runs of equal rows; whatever the text, width or edits, its rows must be
+// those that measuring every character gives, and they must be so right after each change,
+// before any frame has been shown.
+void TestReceiveView::rowsAgreeWithMeasuringEveryCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(qreal, digitsPerRow);
+    QFETCH(int, editStart);
+    QFETCH(int, editEnd);
+    QFETCH(QString, editText);
+    QFETCH(QStringList, appended);
+    QFETCH(qreal, resizedDigitsPerRow);
+
+    ReceiveView view;
+    view.resize(363, 157);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    setWidthInDigits(view, digitsPerRow);
+
+    view.setPlainText(text);
+    QString difference = differenceFromMeasuring(view);
+    QVERIFY2(difference.isEmpty(), qPrintable("as set: " + difference));
+
+    if (editStart >= 0) {
+        view.setSelection(editStart, editEnd);
+        if (editText.isEmpty())
+            QTest::keyClick(&view, Qt::Key_Delete);
+        else if (editText == QLatin1String("\n"))
+            QTest::keyClick(&view, Qt::Key_Return);
+        else
+            QTest::sendKeyEvent(QTest::Click, &view, Qt::Key_unknown, editText, Qt::NoModifier);
+        QCOMPARE(view.cursorPosition(), qMin(editStart, editEnd) + qMax(1, int(editText.size())) -
+                                            (editText.isEmpty() ? 1 : 0));
+        difference = differenceFromMeasuring(view);
+        QVERIFY2(difference.isEmpty(), qPrintable("after the edit: " + difference));
+    }
+
+    for (const QString &piece : appended) {
+        view.appendAtEnd(piece);
+        difference = differenceFromMeasuring(view);
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("after appending %1 characters: ").arg(piece.size()) +
+                            difference));
+    }
+
+    if (resizedDigitsPerRow > 0) {
+        setWidthInDigits(view, resizedDigitsPerRow);
+        difference = differenceFromMeasuring(view);
+        QVERIFY2(difference.isEmpty(), qPrintable("after the resize: " + difference));
+    }
+}
+
+// Appends only append: however many come before the event loop runs again, the rows are laid
+// out, the view scrolled and painted once, at the next frame.
+void TestReceiveView::appendsWithinAFrameAreLaidOutAndPaintedOnce()
+{
+    ReceiveView view;
+    view.resize(363, 157);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    PaintCounter counter;
+    view.viewport()->installEventFilter(&counter);
+    // Whatever showing the box asked to paint is painted now.
+    view.viewport()->repaint();
+    counter.paints = 0;
+
+    const qsizetype passes = view.layoutPasses();
+    const QString piece = hexText(64);
+    for (int i = 0; i < 100; ++i)
+        view.appendAtEnd(piece);
+    QCOMPARE(view.layoutPasses(), passes);
+    QCOMPARE(counter.paints, 0);
+
+    QTRY_VERIFY(counter.paints > 0);
+    QCOMPARE(counter.paints, 1);
+    QCOMPARE(view.layoutPasses(), passes + 1);
+    QVERIFY(view.verticalScrollBar()->maximum() > 0);
+    QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+    QCOMPARE(view.toPlainText(), piece.repeated(100));
+}
+
+// A flood holds little more than its text, and emptying the box gives all of it back, the
+// capacity of the text and of the row table included.
+void TestReceiveView::emptyingGivesTheMemoryBack()
+{
+    ReceiveView view;
+    view.resize(363, 157);
+    const qsizetype emptyBytes = view.heldBytes();
+    const QString piece = hexText(2048);
+    const auto fill = [&] {
+        for (int i = 0; i < 512; ++i)
+            view.appendAtEnd(piece);
+        return qsizetype(sizeof(QChar)) * view.toPlainText().size();
+    };
+
+    const qsizetype textBytes = fill();
+    QVERIFY(view.rowCount() > 1000);
+    QVERIFY(view.heldBytes() >= textBytes);
+    QVERIFY2(
+        view.heldBytes() <= textBytes + textBytes / 8 + 4096,
+        qPrintable(QStringLiteral("%1 bytes held for %2").arg(view.heldBytes()).arg(textBytes)));
+
+    view.clear();
+    QCOMPARE(view.heldBytes(), emptyBytes);
+
+    fill();
+    view.setPlainText(QStringLiteral("EE"));
+    QVERIFY(view.heldBytes() < emptyBytes + 64);
+
+    fill();
+    view.selectAll();
+    QTest::keyClick(&view, Qt::Key_Delete);
+    QCOMPARE(view.toPlainText(), QString());
+    QCOMPARE(view.heldBytes(), emptyBytes);
 }
 
 QTEST_MAIN(TestReceiveView)
