@@ -15,11 +15,14 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QTreeWidget;
 class QWidget;
 
 namespace lumetra {
+
+class LibrarySearch;
 
 // The window's controls the library works with; the panel does not own them.
 struct LibraryControls
@@ -61,6 +64,12 @@ public:
     // The full path last chosen in the file dialog, its initial name at the next use.
     QString lastChosenPath() const { return m_lastChosenPath; }
 
+    // Ctrl+F over the list; the list's right-click menu.
+    LibrarySearch *search() const { return m_search; }
+    QMenu *menu() const { return m_menu; }
+
+    static inline const QString menuName = QStringLiteral("libraryMenu");
+
 public slots:
     void AddToLibrary();
     void ReplaceSelected();
@@ -75,6 +84,7 @@ protected:
 
 private:
     void setUpList();
+    void setUpMenu();
     void keepSelectionVisible();
     QByteArray receiveBoxText() const;
     // Shows the message's box; false, and nothing shown, for LibraryMessage::None.
@@ -86,6 +96,8 @@ private:
     QWidget *m_listViewport = nullptr; // compared only: events can come while the list is dying
     std::shared_ptr<UserDialogs> m_dialogs;
     QString m_lastChosenPath;
+    LibrarySearch *m_search = nullptr; // a child of the panel
+    QMenu *m_menu = nullptr;           // a child of the list
 };
 
 } // namespace lumetra
