@@ -1,6 +1,8 @@
 #include "library/library_panel.h"
 
 #include "gbk/gbk_text.h"
+#include "library/compare_dialog.h"
+#include "library/ir_compare.h"
 #include "library/ir_library.h"
 #include "library/library_search.h"
 #include "library/whole_file.h"
@@ -111,6 +113,7 @@ void LibraryPanel::setUpMenu()
     m_search = new LibrarySearch(list, this);
     m_menu = new QMenu(list);
     m_menu->setObjectName(menuName);
+    m_menu->addAction(QStringLiteral("与接收框比较"), this, &LibraryPanel::compareWithReceived);
     m_menu->addAction(QStringLiteral("查找按键\t") +
                           QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText),
                       m_search, &LibrarySearch::open);
@@ -262,6 +265,29 @@ void LibraryPanel::ShowSelectedData()
 {
     const int row = selectedRow();
     m_controls.sendBox->setPlainText(row < 0 ? QString() : gbk::toEditorText(entryAt(row).irData));
+}
+
+CompareDialog *LibraryPanel::compareDialog() const
+{
+    return m_compareDialog;
+}
+
+// With nothing to compare, the tool's own messages, in the order 替换选中 checks: the comparison
+// is the look before a replace.
+void LibraryPanel::compareWithReceived()
+{
+    const QByteArray received = receiveBoxText();
+    const int row = selectedRow();
+    if (warnIfAny(checkCompareWithReceived(received, rowCount(), row)))
+        return;
+    const IrCodeEntry entry = entryAt(row);
+    if (!m_compareDialog)
+        m_compareDialog = new CompareDialog(m_controls.list->window());
+    m_compareDialog->setComparison(compareIrTexts(gbk::TrimSpaces(received), entry.irData),
+                                   entry.keyName);
+    m_compareDialog->show();
+    m_compareDialog->raise();
+    m_compareDialog->activateWindow();
 }
 
 void LibraryPanel::OpenDatabase()

@@ -9,6 +9,7 @@
 #include "library/user_dialogs.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@ class QWidget;
 
 namespace lumetra {
 
+class CompareDialog;
 class LibrarySearch;
 
 // The window's controls the library works with; the panel does not own them.
@@ -64,9 +66,10 @@ public:
     // The full path last chosen in the file dialog, its initial name at the next use.
     QString lastChosenPath() const { return m_lastChosenPath; }
 
-    // Ctrl+F over the list; the list's right-click menu.
+    // Ctrl+F over the list; the list's right-click menu; the comparison's window once shown.
     LibrarySearch *search() const { return m_search; }
     QMenu *menu() const { return m_menu; }
+    CompareDialog *compareDialog() const;
 
     static inline const QString menuName = QStringLiteral("libraryMenu");
 
@@ -78,6 +81,9 @@ public slots:
     void ShowSelectedData();
     void OpenDatabase();
     void SaveDatabase();
+    // 与接收框比较 in the list's menu: the receive box's code, trimmed as 加入码库 trims it,
+    // against the selected row's IR data, in a window of its own.
+    void compareWithReceived();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -98,6 +104,9 @@ private:
     QString m_lastChosenPath;
     LibrarySearch *m_search = nullptr; // a child of the panel
     QMenu *m_menu = nullptr;           // a child of the list
+    // A child of the window, made at the first comparison and reused, so that it opens where
+    // the user left it.
+    QPointer<CompareDialog> m_compareDialog;
 };
 
 } // namespace lumetra
