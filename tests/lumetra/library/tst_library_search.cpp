@@ -32,7 +32,8 @@ private slots:
     void escapeRestoresTheList();
     void escapeKeepsTheUsersChoice_data();
     void escapeKeepsTheUsersChoice();
-    void escapeWithoutSearchStillClosesTheWindow();
+    void escapeClosesTheSearchFirstThenTheWindow_data();
+    void escapeClosesTheSearchFirstThenTheWindow();
     void enterAndF3GoToTheNextMatch();
     void hiddenRowsAreNeverTheSelectedRow();
     void deleteWhileFiltered();
@@ -230,12 +231,36 @@ void TestLibrarySearch::escapeKeepsTheUsersChoice()
     QCOMPARE(m_fixture->selectedRows(), selectedAfter);
 }
 
-void TestLibrarySearch::escapeWithoutSearchStillClosesTheWindow()
+// While the field is open, Esc closes it wherever the focus is in the window; then Esc closes
+// the window as before.
+void TestLibrarySearch::escapeClosesTheSearchFirstThenTheWindow_data()
 {
-    openSearch();
-    QTest::keyClick(field(), Qt::Key_Escape);
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("search field") << LibrarySearch::fieldName;
+    QTest::newRow("library list") << control::libraryList;
+    QTest::newRow("key-name box") << control::keyNameBox;
+    QTest::newRow("send box") << control::sendBox;
+    QTest::newRow("receive box") << control::receiveBox;
+}
+
+void TestLibrarySearch::escapeClosesTheSearchFirstThenTheWindow()
+{
+    QFETCH(QString, focus);
+
+    search(QStringLiteral("电视"));
+    auto *focused = m_fixture->window().findChild<QWidget *>(focus);
+    QVERIFY(focused);
+    focused->setFocus();
+    QTRY_VERIFY(focused->hasFocus());
+    QTest::keyClick(focused, Qt::Key_Escape);
+    QVERIFY(field()->isHidden());
+    QCOMPARE(m_fixture->keyNames(true), kKeys);
     QVERIFY(m_fixture->window().isVisible());
-    QTest::keyClick(m_fixture->list(), Qt::Key_Escape);
+
+    QWidget *now = QApplication::focusWidget();
+    QVERIFY(now);
+    QTest::keyClick(now, Qt::Key_Escape);
     QTRY_VERIFY(!m_fixture->window().isVisible());
 }
 
