@@ -88,4 +88,12 @@ LibraryMessage checkRenameKey(int rowCount, int selectedRow)
     return checkRowAndSelection(rowCount, selectedRow);
 }
 
+LibraryMessage checkCompareWithReceived(const QByteArray &receivedText, int rowCount,
+                                        int selectedRow)
+{
+    if (gbk::TrimSpaces(receivedText).isEmpty())
+        return LibraryMessage::LearnFirst;
+    return checkRowAndSelection(rowCount, selectedRow);
+}
+
 } // namespace lumetra

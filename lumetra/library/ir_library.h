@@ -54,4 +54,10 @@ IrCodeEntry replacedEntry(const IrCodeEntry &row, const QByteArray &receivedText
 // 修改按键: the list needs rows and a selected row. The new key name is the box's text as typed.
 LibraryMessage checkRenameKey(int rowCount, int selectedRow);
 
+// 与接收框比较: the receive box must hold a code once trimmed as 加入码库 trims it (spaces alone
+// are none), then the list needs rows and a selected row, as 替换选中 checks them. An odd length
+// is no obstacle: the comparison says what it did with the last digit.
+LibraryMessage checkCompareWithReceived(const QByteArray &receivedText, int rowCount,
+                                        int selectedRow);
+
 } // namespace lumetra

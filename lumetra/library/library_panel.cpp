@@ -1,7 +1,10 @@
 #include "library/library_panel.h"
 
 #include "gbk/gbk_text.h"
+#include "library/compare_dialog.h"
+#include "library/ir_compare.h"
 #include "library/ir_library.h"
+#include "library/library_search.h"
 #include "library/whole_file.h"
 
 #include <QAbstractButton>
@@ -9,6 +12,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
@@ -53,6 +57,7 @@ LibraryPanel::LibraryPanel(const LibraryControls &controls, std::shared_ptr<User
     , m_dialogs(std::move(dialogs))
 {
     setUpList();
+    setUpMenu();
     connect(m_controls.addButton, &QAbstractButton::clicked, this, &LibraryPanel::AddToLibrary);
     connect(m_controls.replaceButton, &QAbstractButton::clicked, this,
             &LibraryPanel::ReplaceSelected);
@@ -98,6 +103,25 @@ void LibraryPanel::setUpList()
     m_listViewport = list->viewport();
     list->installEventFilter(this);
     m_listViewport->installEventFilter(this);
+}
+
+// The list had no menu of its own: its right-click menu holds only what was added to the tool
+// beside the buttons.
+void LibraryPanel::setUpMenu()
+{
+    QTreeWidget *list = m_controls.list;
+    m_search = new LibrarySearch(list, this);
+    m_menu = new QMenu(list);
+    m_menu->setObjectName(menuName);
+    m_menu->addAction(QStringLiteral("与接收框比较"), this, &LibraryPanel::compareWithReceived);
+    m_menu->addAction(QStringLiteral("查找按键\t") +
+                          QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText),
+                      m_search, &LibrarySearch::open);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The position is the viewport's, as for every scroll area.
+    connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
+        m_menu->popup(m_controls.list->viewport()->mapToGlobal(position));
+    });
 }
 
 // The selection stays as visible as with the focus, so the row a button works on is seen. The
@@ -241,6 +265,29 @@ void LibraryPanel::ShowSelectedData()
 {
     const int row = selectedRow();
     m_controls.sendBox->setPlainText(row < 0 ? QString() : gbk::toEditorText(entryAt(row).irData));
+}
+
+CompareDialog *LibraryPanel::compareDialog() const
+{
+    return m_compareDialog;
+}
+
+// With nothing to compare, the tool's own messages, in the order 替换选中 checks: the comparison
+// is the look before a replace.
+void LibraryPanel::compareWithReceived()
+{
+    const QByteArray received = receiveBoxText();
+    const int row = selectedRow();
+    if (warnIfAny(checkCompareWithReceived(received, rowCount(), row)))
+        return;
+    const IrCodeEntry entry = entryAt(row);
+    if (!m_compareDialog)
+        m_compareDialog = new CompareDialog(m_controls.list->window());
+    m_compareDialog->setComparison(compareIrTexts(gbk::TrimSpaces(received), entry.irData),
+                                   entry.keyName);
+    m_compareDialog->show();
+    m_compareDialog->raise();
+    m_compareDialog->activateWindow();
 }
 
 void LibraryPanel::OpenDatabase()

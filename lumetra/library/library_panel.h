@@ -9,17 +9,22 @@
 #include "library/user_dialogs.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
 
 class QAbstractButton;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QTreeWidget;
 class QWidget;
 
 namespace lumetra {
+
+class CompareDialog;
+class LibrarySearch;
 
 // The window's controls the library works with; the panel does not own them.
 struct LibraryControls
@@ -61,6 +66,13 @@ public:
     // The full path last chosen in the file dialog, its initial name at the next use.
     QString lastChosenPath() const { return m_lastChosenPath; }
 
+    // Ctrl+F over the list; the list's right-click menu; the comparison's window once shown.
+    LibrarySearch *search() const { return m_search; }
+    QMenu *menu() const { return m_menu; }
+    CompareDialog *compareDialog() const;
+
+    static inline const QString menuName = QStringLiteral("libraryMenu");
+
 public slots:
     void AddToLibrary();
     void ReplaceSelected();
@@ -69,12 +81,16 @@ public slots:
     void ShowSelectedData();
     void OpenDatabase();
     void SaveDatabase();
+    // 与接收框比较 in the list's menu: the receive box's code, trimmed as 加入码库 trims it,
+    // against the selected row's IR data, in a window of its own.
+    void compareWithReceived();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setUpList();
+    void setUpMenu();
     void keepSelectionVisible();
     QByteArray receiveBoxText() const;
     // Shows the message's box; false, and nothing shown, for LibraryMessage::None.
@@ -86,6 +102,11 @@ private:
     QWidget *m_listViewport = nullptr; // compared only: events can come while the list is dying
     std::shared_ptr<UserDialogs> m_dialogs;
     QString m_lastChosenPath;
+    LibrarySearch *m_search = nullptr; // a child of the panel
+    QMenu *m_menu = nullptr;           // a child of the list
+    // A child of the window, made at the first comparison and reused, so that it opens where
+    // the user left it.
+    QPointer<CompareDialog> m_compareDialog;
 };
 
 } // namespace lumetra

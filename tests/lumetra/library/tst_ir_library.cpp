@@ -28,6 +28,8 @@ private slots:
     void replaceSelected();
     void renameKey_data();
     void renameKey();
+    void compareWithReceived_data();
+    void compareWithReceived();
     void replaceKeepsTheKeyName();
 };
 
@@ -147,6 +149,32 @@ void TestIrLibrary::renameKey()
     QFETCH(int, selectedRow);
     QFETCH(LibraryMessage, message);
     QCOMPARE(checkRenameKey(rowCount, selectedRow), message);
+}
+
+void TestIrLibrary::compareWithReceived_data()
+{
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<int>("selectedRow");
+    QTest::addColumn<LibraryMessage>("message");
+
+    using M = LibraryMessage;
+    QTest::newRow("empty receive box first") << QByteArray() << 0 << -1 << M::LearnFirst;
+    QTest::newRow("spaces alone are no code") << g(u" \u3000 ") << 3 << 1 << M::LearnFirst;
+    QTest::newRow("empty list before missing selection")
+        << QByteArray("0A") << 0 << -1 << M::NoLibrary;
+    QTest::newRow("missing selection") << QByteArray("0A") << 3 << -1 << M::NoSelection;
+    QTest::newRow("odd length compares") << QByteArray("ABC") << 3 << 1 << M::None;
+    QTest::newRow("spaces around a code") << QByteArray(" 0A ") << 3 << 0 << M::None;
+}
+
+void TestIrLibrary::compareWithReceived()
+{
+    QFETCH(QByteArray, received);
+    QFETCH(int, rowCount);
+    QFETCH(int, selectedRow);
+    QFETCH(LibraryMessage, message);
+    QCOMPARE(checkCompareWithReceived(received, rowCount, selectedRow), message);
 }
 
 void TestIrLibrary::replaceKeepsTheKeyName()

@@ -1,0 +1,191 @@
+#include "library/ir_compare.h"
+
+#include "codec/hex_text.h"
+#include "gbk/gbk_text.h"
+
+namespace lumetra {
+
+namespace {
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// A capture less than three quarters as long as the other has lost more than a repeat frame's
+// worth: the remote was too far or the capture ended early.
+bool isMuchShorter(qsizetype shorter, qsizetype longer)
+{
+    return shorter * 4 < longer * 3;
+}
+
+// Two captures of one key differ in a few bytes (noise, a toggle bit). Up to one byte in ten,
+// and always one, counts as a few; the bytes only one code has count as differing.
+bool isSlight(const IrComparison &comparison)
+{
+    const qsizetype differing =
+        comparison.differingCount + comparison.longerLength() - comparison.shorterLength();
+    return differing <= qMax<qsizetype>(1, comparison.longerLength() / 10);
+}
+
+QString positionList(const IrComparison &comparison)
+{
+    QStringList numbers;
+    for (const qsizetype position : comparison.firstDifferences)
+        numbers.append(QString::number(position + 1));
+    QString text = QStringLiteral("第 %1 个").arg(numbers.join(QStringLiteral("、")));
+    if (comparison.differingCount > comparison.firstDifferences.size())
+        text += QStringLiteral("等");
+    return text;
+}
+
+QString muchShorterVerdict(const IrComparison &comparison, bool receivedShorter)
+{
+    QString verdict = receivedShorter
+                          ? QStringLiteral("接收框的红外码比码库中的短很多，可能没有学习完整。")
+                          : QStringLiteral("码库中的红外码比接收框的短很多，可能没有学习完整。");
+    if (comparison.differingCount == 0) {
+        verdict += receivedShorter ? QStringLiteral("它与码库中红外码的开头相同。")
+                                   : QStringLiteral("它与接收框红外码的开头相同。");
+    }
+    return verdict;
+}
+
+QString slightVerdict(const IrComparison &comparison)
+{
+    const qsizetype lengthGap = comparison.longerLength() - comparison.shorterLength();
+    const QString usual = QStringLiteral("同一按键的两次学习常有少量差异。");
+    if (lengthGap == 0)
+        return QStringLiteral("有 %1 个字节不同，").arg(comparison.differingCount) + usual;
+    if (comparison.differingCount == 0)
+        return QStringLiteral("长度相差 %1 个字节，其余相同，").arg(lengthGap) + usual;
+    return QStringLiteral("长度相差 %1 个字节，另有 %2 个字节不同，")
+               .arg(lengthGap)
+               .arg(comparison.differingCount) +
+           usual;
+}
+
+QString verdictText(const IrComparison &comparison)
+{
+    switch (classify(comparison)) {
+    case IrDifference::Identical:
+        return QStringLiteral("两段红外码完全相同。");
+    case IrDifference::BothEmpty:
+        return QStringLiteral("两边都没有可以比较的红外码。");
+    case IrDifference::ReceivedEmpty:
+        return QStringLiteral("接收框中没有可以比较的红外码。");
+    case IrDifference::LibraryEmpty:
+        return QStringLiteral("码库中这个按键没有可以比较的红外码。");
+    case IrDifference::ReceivedMuchShorter:
+        return muchShorterVerdict(comparison, true);
+    case IrDifference::LibraryMuchShorter:
+        return muchShorterVerdict(comparison, false);
+    case IrDifference::Slight:
+        return slightVerdict(comparison);
+    case IrDifference::Large:
+        break;
+    }
+    return QStringLiteral("两段红外码差别较大，可能不是同一个按键。");
+}
+
+QStringList flawWarnings(const HexTextFlaws &flaws, const QString &whose)
+{
+    QStringList warnings;
+    if (flaws.nonHexCharacters)
+        warnings.append(whose + QStringLiteral("中有不是十六进制数字的字符，比较时按 0 计。"));
+    if (flaws.oddLength)
+        warnings.append(whose + QStringLiteral("有奇数个字符，最后一个没有参与比较。"));
+    return warnings;
+}
+
+} // namespace
+
+HexTextFlaws hexTextFlaws(const QByteArray &text)
+{
+    HexTextFlaws flaws;
+    flaws.oddLength = text.size() % 2 != 0;
+    // The dropped last character is not read at all, so it is not read as 0 either.
+    const qsizetype read = text.size() - text.size() % 2;
+    for (qsizetype i = 0; i < read && !flaws.nonHexCharacters; ++i)
+        flaws.nonHexCharacters = !isHexDigit(text[i]);
+    return flaws;
+}
+
+int IrComparison::equalPermille() const
+{
+    if (longerLength() == 0)
+        return 1000;
+    return static_cast<int>(equalCount * 1000 / longerLength());
+}
+
+IrComparison compareIrTexts(const QByteArray &receivedText, const QByteArray &libraryText)
+{
+    IrComparison comparison;
+    comparison.received = HexTextToBytes(receivedText);
+    comparison.library = HexTextToBytes(libraryText);
+    comparison.receivedFlaws = hexTextFlaws(receivedText);
+    comparison.libraryFlaws = hexTextFlaws(libraryText);
+    const qsizetype common = comparison.shorterLength();
+    for (qsizetype i = 0; i < common; ++i) {
+        if (comparison.received[i] == comparison.library[i]) {
+            ++comparison.equalCount;
+            continue;
+        }
+        ++comparison.differingCount;
+        if (comparison.firstDifferences.size() < IrComparison::listedPositions)
+            comparison.firstDifferences.append(i);
+    }
+    return comparison;
+}
+
+IrDifference classify(const IrComparison &comparison)
+{
+    const bool receivedEmpty = comparison.received.isEmpty();
+    const bool libraryEmpty = comparison.library.isEmpty();
+    if (receivedEmpty && libraryEmpty)
+        return IrDifference::BothEmpty;
+    if (receivedEmpty)
+        return IrDifference::ReceivedEmpty;
+    if (libraryEmpty)
+        return IrDifference::LibraryEmpty;
+    if (comparison.identical())
+        return IrDifference::Identical;
+    if (isMuchShorter(comparison.received.size(), comparison.library.size()))
+        return IrDifference::ReceivedMuchShorter;
+    if (isMuchShorter(comparison.library.size(), comparison.received.size()))
+        return IrDifference::LibraryMuchShorter;
+    return isSlight(comparison) ? IrDifference::Slight : IrDifference::Large;
+}
+
+IrComparisonReport describeComparison(const IrComparison &comparison, const QByteArray &keyName)
+{
+    IrComparisonReport report;
+    report.verdict = verdictText(comparison);
+
+    report.figures.append(QStringLiteral("接收框：%1 个字节").arg(comparison.received.size()));
+    // One pass over both: a key name may hold "%2" itself.
+    report.figures.append(
+        QStringLiteral("码库【%1】：%2 个字节")
+            .arg(gbk::toUnicode(keyName), QString::number(comparison.library.size())));
+    if (comparison.shorterLength() > 0) {
+        if (const qsizetype gap = comparison.longerLength() - comparison.shorterLength(); gap > 0)
+            report.figures.append(QStringLiteral("长度相差：%1 个字节").arg(gap));
+        if (comparison.differingCount > 0) {
+            report.figures.append(QStringLiteral("不同的字节：%1 个（%2）")
+                                      .arg(comparison.differingCount)
+                                      .arg(positionList(comparison)));
+        } else if (!comparison.identical()) {
+            report.figures.append(
+                QStringLiteral("前 %1 个字节两边相同").arg(comparison.shorterLength()));
+        }
+        const int permille = comparison.equalPermille();
+        report.figures.append(
+            QStringLiteral("相同的字节：%1.%2%").arg(permille / 10).arg(permille % 10));
+    }
+
+    report.warnings = flawWarnings(comparison.receivedFlaws, QStringLiteral("接收框的红外码"));
+    report.warnings += flawWarnings(comparison.libraryFlaws, QStringLiteral("码库中的红外码"));
+    return report;
+}
+
+} // namespace lumetra

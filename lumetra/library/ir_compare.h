@@ -1,0 +1,77 @@
+#pragma once
+
+// Comparing a learned code with a library entry, byte by byte. Two captures of one key often
+// differ a little (noise, a toggle bit), and a capture that ended early is a short prefix of a
+// good one; the comparison says which of these it looks like, in the words the dialog shows.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace lumetra {
+
+// What the hex-text conversion does silently to a text, worth saying before trusting bytes.
+struct HexTextFlaws
+{
+    bool nonHexCharacters = false; // read as 0
+    bool oddLength = false;        // the last digit is dropped
+
+    bool operator==(const HexTextFlaws &) const = default;
+};
+
+HexTextFlaws hexTextFlaws(const QByteArray &text);
+
+struct IrComparison
+{
+    // How many of the first differing positions are kept for the dialog to name.
+    static constexpr int listedPositions = 8;
+
+    QByteArray received; // the receive box's code as bytes
+    QByteArray library;  // the library entry's code as bytes
+    HexTextFlaws receivedFlaws;
+    HexTextFlaws libraryFlaws;
+    // Positions that both codes have, with the same byte and with different bytes.
+    qsizetype equalCount = 0;
+    qsizetype differingCount = 0;
+    // The first differing positions (counted from 0), at most listedPositions of them.
+    QList<qsizetype> firstDifferences;
+
+    qsizetype longerLength() const { return qMax(received.size(), library.size()); }
+    qsizetype shorterLength() const { return qMin(received.size(), library.size()); }
+    bool identical() const { return received == library; }
+    // Equal bytes in thousandths of the longer code, rounded down so that only identical codes
+    // reach 1000; two empty codes count as identical.
+    int equalPermille() const;
+};
+
+// Both texts as HexTextToBytes reads them; the receive box's text is expected trimmed as
+// 加入码库 trims it.
+IrComparison compareIrTexts(const QByteArray &receivedText, const QByteArray &libraryText);
+
+// The kind of difference, which decides the dialog's first sentence.
+enum class IrDifference {
+    Identical,
+    BothEmpty,
+    ReceivedEmpty,
+    LibraryEmpty,
+    ReceivedMuchShorter, // likely a capture that ended early
+    LibraryMuchShorter,
+    Slight, // a few bytes, as two captures of one key often differ
+    Large,  // likely another key
+};
+
+IrDifference classify(const IrComparison &comparison);
+
+// The dialog's texts: a verdict sentence, the figures, and what the conversion did.
+struct IrComparisonReport
+{
+    QString verdict;
+    QStringList figures;
+    QStringList warnings;
+};
+
+// keyName is the library row's name (GBK), shown beside its length.
+IrComparisonReport describeComparison(const IrComparison &comparison, const QByteArray &keyName);
+
+} // namespace lumetra

@@ -1,0 +1,153 @@
+#pragma once
+
+// The real main window with the library's dialogs answered from a script, for the tests that
+// drive the code library through its list, its buttons and its menu.
+
+#include "gbk/gbk_text.h"
+#include "library/library_panel.h"
+#include "link/receive_view.h"
+#include "support/scripted_dialogs.h"
+#include "window/control_names.h"
+#include "window/main_window.h"
+#include "window/window_services.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace lumetra::test {
+
+class LibraryWindowFixture
+{
+public:
+    LibraryWindowFixture()
+    {
+        WindowServices services = desktopServices();
+        services.settingsPath = m_dir.filePath(QStringLiteral("Lumetra.ini"));
+        services.dialogs = m_dialogs;
+        m_window = std::make_unique<MainWindow>(std::move(services));
+        // A first start opens the window too narrow for the list; the user widens it.
+        m_window->resize(MainWindow::designedWidth, MainWindow::designedHeight);
+        m_window->show();
+        m_window->activateWindow();
+    }
+
+    bool isReady() const
+    {
+        return m_dir.isValid() && QTest::qWaitForWindowExposed(m_window.get()) && list() && panel();
+    }
+
+    MainWindow &window() { return *m_window; }
+    ScriptedDialogs &dialogs() { return *m_dialogs; }
+
+    QTreeWidget *list() const
+    {
+        return m_window->findChild<QTreeWidget *>(lumetra::control::libraryList);
+    }
+    LibraryPanel *panel() const { return m_window->findChild<LibraryPanel *>(); }
+    QLineEdit *keyNameBox() const
+    {
+        return m_window->findChild<QLineEdit *>(lumetra::control::keyNameBox);
+    }
+    QPlainTextEdit *sendBox() const
+    {
+        return m_window->findChild<QPlainTextEdit *>(lumetra::control::sendBox);
+    }
+    QAbstractButton *button(const QString &name) const
+    {
+        auto *found = m_window->findChild<QAbstractButton *>(name);
+        if (!found)
+            qFatal("no button %s", qPrintable(name));
+        return found;
+    }
+    void click(const QString &buttonName) { QTest::mouseClick(button(buttonName), Qt::LeftButton); }
+
+    // The receive box as a user edits it; a learned code arrives the same way.
+    void setReceiveText(const QString &text)
+    {
+        m_window->findChild<ReceiveView *>(lumetra::control::receiveBox)->setPlainText(text);
+    }
+
+    // One row per name, the data 01, 02, ... in order.
+    void addRows(const QStringList &names)
+    {
+        for (const QString &name : names) {
+            const int number = list()->topLevelItemCount() + 1;
+            panel()->AppendRow(gbk::fromUnicode(name), "2",
+                               QByteArray::number(number).rightJustified(2, '0'));
+        }
+    }
+
+    void selectRows(const QList<int> &rows)
+    {
+        list()->clearSelection();
+        for (const int row : rows)
+            list()->topLevelItem(row)->setSelected(true);
+    }
+
+    // From the selection model, as the panel reads it: an item's own flag lags behind when the
+    // selection is changed while the item sets it.
+    QList<int> selectedRows() const
+    {
+        QList<int> rows;
+        const QItemSelectionModel *selection = list()->selectionModel();
+        for (int row = 0; row < list()->topLevelItemCount(); ++row) {
+            if (selection->isRowSelected(row, QModelIndex()))
+                rows.append(row);
+        }
+        return rows;
+    }
+
+    QStringList keyNames(bool shownOnly = false) const
+    {
+        QStringList names;
+        for (int row = 0; row < list()->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem *item = list()->topLevelItem(row);
+            if (!shownOnly || !item->isHidden())
+                names.append(item->text(0));
+        }
+        return names;
+    }
+
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QRect rect = list()->visualItemRect(list()->topLevelItem(row));
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, modifiers,
+                          QPoint(10, rect.center().y()));
+    }
+
+    // Typed as a user types it: ASCII key by key, other text through the input method.
+    static void type(QWidget *box, const QString &text)
+    {
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(box, c.toLatin1());
+            } else {
+                QInputMethodEvent commit;
+                commit.setCommitString(c);
+                QCoreApplication::sendEvent(box, &commit);
+            }
+        }
+    }
+
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    QByteArray readFile(const QString &name) const
+    {
+        QFile file(filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::shared_ptr<ScriptedDialogs> m_dialogs = std::make_shared<ScriptedDialogs>();
+    std::unique_ptr<MainWindow> m_window;
+};
+
+} // namespace lumetra::test
