@@ -1,0 +1,147 @@
+#include "link/traffic_window.h"
+
+#include "library/whole_file.h"
+#include "link/traffic_model.h"
+#include "link/traffic_text.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace lumetra {
+
+namespace {
+
+const QString kOperationTitle = QStringLiteral("操作提示");
+const UserDialogs::FileFilter kTextFileFilter{QStringLiteral("文本文件（*.txt）"),
+                                              QStringLiteral("*.txt")};
+
+} // namespace
+
+TrafficWindow::TrafficWindow(const TrafficLog &log, std::shared_ptr<UserDialogs> dialogs,
+                             QWidget *parent)
+    : QWidget(parent, Qt::Window)
+    , m_log(log)
+    , m_dialogs(std::move(dialogs))
+    , m_model(new TrafficModel(log, this))
+    , m_lastChosenPath(QStringLiteral("通讯记录.txt"))
+{
+    setObjectName(QStringLiteral("trafficWindow"));
+    setWindowTitle(QStringLiteral("通讯记录"));
+    resize(760, 420);
+
+    m_droppedNote = new QLabel(this);
+    m_droppedNote->setObjectName(QStringLiteral("droppedNote"));
+    m_droppedNote->hide();
+
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("trafficTable"));
+    m_table->setAccessibleName(QStringLiteral("通讯记录列表"));
+    m_table->setModel(m_model);
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setWordWrap(false);
+    m_table->setTextElideMode(Qt::ElideRight);
+    m_table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Every row one line high, and no column measured from its contents: the view never has
+    // to look at rows it does not show.
+    QHeaderView *rows = m_table->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    QHeaderView *columns = m_table->horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setStretchLastSection(true);
+    const int digit = m_table->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    columns->resizeSection(TrafficModel::TimeColumn, 14 * digit);
+    columns->resizeSection(TrafficModel::DirectionColumn, 6 * digit);
+    columns->resizeSection(TrafficModel::MeaningColumn, 30 * digit);
+
+    m_saveButton = new QPushButton(QStringLiteral("保存"), this);
+    m_saveButton->setObjectName(QStringLiteral("saveTrafficButton"));
+    m_saveButton->setAccessibleName(QStringLiteral("保存通讯记录"));
+    connect(m_saveButton, &QPushButton::clicked, this, &TrafficWindow::saveLog);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_saveButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_droppedNote);
+    layout->addWidget(m_table);
+    layout->addLayout(buttons);
+
+    connect(m_model, &TrafficModel::rowsAboutToBeInserted, this,
+            &TrafficWindow::rememberWhetherAtBottom);
+    connect(m_model, &TrafficModel::rowsInserted, this, &TrafficWindow::followNewRows);
+    connect(m_model, &TrafficModel::modelReset, this, [this] { m_table->scrollToBottom(); });
+    connect(m_model, &TrafficModel::updated, this, &TrafficWindow::showDroppedNote);
+}
+
+TrafficWindow::~TrafficWindow() = default;
+
+void TrafficWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    m_model->setFollowing(true);
+}
+
+void TrafficWindow::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_model->setFollowing(false);
+}
+
+// New rows scroll into view only when the user was looking at the newest: reading older
+// entries is not interrupted by a busy link.
+void TrafficWindow::rememberWhetherAtBottom()
+{
+    const QScrollBar *bar = m_table->verticalScrollBar();
+    m_wasAtBottom = bar->value() >= bar->maximum();
+}
+
+void TrafficWindow::followNewRows()
+{
+    if (m_wasAtBottom)
+        m_table->scrollToBottom();
+}
+
+void TrafficWindow::showDroppedNote()
+{
+    const qint64 dropped = m_model->droppedCount();
+    m_droppedNote->setVisible(dropped > 0);
+    if (dropped > 0)
+        m_droppedNote->setText(droppedTrafficNote(dropped));
+}
+
+void TrafficWindow::saveLog()
+{
+    const std::optional<QString> chosen =
+        m_dialogs->chooseFile(UserDialogs::FileMode::Save, kTextFileFilter, m_lastChosenPath);
+    if (!chosen || chosen->isEmpty())
+        return;
+    m_lastChosenPath = *chosen;
+
+    // The dialog does not ask before replacing a file.
+    const QString target = trafficFileTargetPath(*chosen);
+    if (QFileInfo(target).isFile()) {
+        const QString question =
+            QStringLiteral("文件“%1”已存在，确定要替换吗？").arg(QFileInfo(target).fileName());
+        if (m_dialogs->showMessage(question, kOperationTitle, UserDialogs::Icon::Warning,
+                                   UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok)
+            return;
+    }
+    // The log as it is now, entries recorded while the dialogs were open included.
+    if (!writeWholeFile(target, trafficFileText(m_log))) {
+        m_dialogs->showMessage(QStringLiteral("无法保存文件：") + QDir::toNativeSeparators(target),
+                               kOperationTitle, UserDialogs::Icon::Warning,
+                               UserDialogs::Buttons::Ok);
+    }
+}
+
+} // namespace lumetra

@@ -1,0 +1,55 @@
+#pragma once
+
+// The window 通讯记录: the traffic log as a table, newest entries at the bottom, with 保存 to
+// write it to a text file. It follows the log only while it is shown.
+
+#include "library/user_dialogs.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace lumetra {
+
+class TrafficLog;
+class TrafficModel;
+
+class TrafficWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TrafficWindow(const TrafficLog &log, std::shared_ptr<UserDialogs> dialogs,
+                  QWidget *parent = nullptr);
+    ~TrafficWindow() override;
+
+    TrafficModel *model() const { return m_model; }
+
+public slots:
+    // 保存: asks for a file and writes the whole log to it.
+    void saveLog();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void rememberWhetherAtBottom();
+    void followNewRows();
+    void showDroppedNote();
+
+    const TrafficLog &m_log;
+    std::shared_ptr<UserDialogs> m_dialogs;
+    TrafficModel *m_model = nullptr;
+    QLabel *m_droppedNote = nullptr;
+    QTableView *m_table = nullptr;
+    QPushButton *m_saveButton = nullptr;
+    QString m_lastChosenPath;
+    bool m_wasAtBottom = true;
+};
+
+} // namespace lumetra
