@@ -2,6 +2,8 @@
 
 #include "link/traffic_text.h"
 
+#include <algorithm>
+
 namespace lumetra {
 
 TrafficModel::TrafficModel(const TrafficLog &log, QObject *parent)
@@ -9,7 +11,6 @@ TrafficModel::TrafficModel(const TrafficLog &log, QObject *parent)
     , m_log(log)
 {
     m_updateTimer.setSingleShot(true);
-    m_updateTimer.setInterval(updateIntervalMs);
     connect(&m_updateTimer, &QTimer::timeout, this, &TrafficModel::update);
     m_first = m_log.firstSerial();
 }
@@ -26,11 +27,13 @@ int TrafficModel::columnCount(const QModelIndex &parent) const
 
 QVariant TrafficModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole && role != ByteCountRole)
         return {};
     const TrafficEntry *entry = entryAt(index.row());
     if (!entry)
         return {};
+    if (role == ByteCountRole)
+        return index.column() == BytesColumn ? QVariant(qint64(entry->bytes.size())) : QVariant();
     switch (index.column()) {
     case TimeColumn:
         return role == Qt::ToolTipRole ? trafficDateTime(entry->timeMs)
@@ -82,12 +85,14 @@ void TrafficModel::setFollowing(bool following)
     m_first = m_log.firstSerial();
     m_rows = int(m_log.size());
     endResetModel();
+    m_sinceUpdate.start();
     emit updated();
 }
 
 void TrafficModel::update()
 {
     m_updateTimer.stop();
+    m_sinceUpdate.start();
     const qint64 first = m_log.firstSerial();
     const qint64 end = m_log.endSerial();
     if (m_rows == 0) {
@@ -116,8 +121,10 @@ void TrafficModel::update()
 
 void TrafficModel::scheduleUpdate()
 {
-    if (!m_updateTimer.isActive())
-        m_updateTimer.start();
+    if (m_updateTimer.isActive())
+        return;
+    const qint64 since = m_sinceUpdate.isValid() ? m_sinceUpdate.elapsed() : updateIntervalMs;
+    m_updateTimer.start(int(std::max<qint64>(0, updateIntervalMs - since)));
 }
 
 const TrafficEntry *TrafficModel::entryAt(int row) const

@@ -1,14 +1,16 @@
 #pragma once
 
 // The traffic log as a table for a view: one row per kept entry, with the columns time,
-// direction, meaning and bytes. New entries reach the view at most once per frame, as one
-// insertion at the end (and one removal at the top for the entries the log dropped), so a
-// flood costs the view a few updates a second however many arrivals it brings. While paused
-// (its window is closed) the model does not follow the log at all.
+// direction, meaning and bytes. New entries reach the view as one insertion at the end (and
+// one removal at the top for the entries the log dropped), at most ten times a second: a flood
+// costs the view ten repaints a second however many arrivals it brings, while an entry after a
+// quiet spell shows at once. While paused (its window is closed) the model does not follow the
+// log at all.
 
 #include "link/traffic_log.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QTimer>
 
 namespace lumetra {
@@ -19,9 +21,13 @@ class TrafficModel : public QAbstractTableModel
 
 public:
     enum Column { TimeColumn, DirectionColumn, MeaningColumn, BytesColumn, ColumnCount };
+    // The whole length of a row's run (qint64), beside the shown part of its hex.
+    static constexpr int ByteCountRole = Qt::UserRole + 1;
 
-    // The longest the view waits for a new entry: one frame.
-    static constexpr int updateIntervalMs = 16;
+    // The shortest time between two updates of the rows. Painting the visible rows takes a few
+    // milliseconds, which at every frame of a flood would cost the window a good part of its
+    // time; ten times a second is still faster than anyone reads.
+    static constexpr int updateIntervalMs = 100;
 
     explicit TrafficModel(const TrafficLog &log, QObject *parent = nullptr);
 
@@ -51,6 +57,7 @@ private:
 
     const TrafficLog &m_log;
     QTimer m_updateTimer;
+    QElapsedTimer m_sinceUpdate;
     // The rows stand for the log's entries m_first to m_first + m_rows - 1.
     qint64 m_first = 0;
     int m_rows = 0;

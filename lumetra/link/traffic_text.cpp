@@ -118,8 +118,13 @@ QString trafficHex(const QByteArray &bytes, qsizetype shownBytes)
 {
     if (bytes.size() <= shownBytes)
         return QString::fromLatin1(bytes.toHex(' ').toUpper());
-    return QString::fromLatin1(bytes.left(shownBytes).toHex(' ').toUpper()) +
-           QStringLiteral(" …（共 %1 字节）").arg(bytes.size());
+    return QString::fromLatin1(bytes.left(shownBytes).toHex(' ').toUpper()) + QLatin1Char(' ') +
+           trafficLengthNote(bytes.size());
+}
+
+QString trafficLengthNote(qsizetype size)
+{
+    return QStringLiteral("…（共 %1 字节）").arg(size);
 }
 
 QString droppedTrafficNote(qint64 count)

@@ -28,8 +28,11 @@ QString trafficDirection(TrafficEntry::Kind kind);
 QString trafficMeaning(const TrafficEntry &entry);
 
 // Upper-case hex pairs joined by single spaces. A run longer than shownBytes shows its first
-// shownBytes bytes, then " …（共 n 字节）".
+// shownBytes bytes, then a space and the length note.
 QString trafficHex(const QByteArray &bytes, qsizetype shownBytes);
+
+// What follows the shown part of a run that is cut short: "…（共 n 字节）".
+QString trafficLengthNote(qsizetype size);
 
 // The log window's first line once entries have been dropped.
 QString droppedTrafficNote(qint64 count);

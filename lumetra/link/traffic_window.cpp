@@ -4,13 +4,16 @@
 #include "link/traffic_model.h"
 #include "link/traffic_text.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -22,7 +25,54 @@ const QString kOperationTitle = QStringLiteral("操作提示");
 const UserDialogs::FileFilter kTextFileFilter{QStringLiteral("文本文件（*.txt）"),
                                               QStringLiteral("*.txt")};
 
+// How many characters from the start of text fit into width.
+qsizetype fittingLength(const QString &text, const QFontMetrics &metrics, int width)
+{
+    int used = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        used += metrics.horizontalAdvance(text[i]);
+        if (used > width)
+            return i;
+    }
+    return text.size();
+}
+
+// Paints a run's bytes as fitRunText() cuts them for the cell.
+class BytesDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QWidget *widget = cell.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        // The style keeps a margin on each side of the text rectangle.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int width =
+            style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).width() - 2 * margin;
+        cell.text = fitRunText(cell.text, index.data(TrafficModel::ByteCountRole).toLongLong(),
+                               cell.fontMetrics, width);
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+    }
+};
+
 } // namespace
+
+QString fitRunText(const QString &cellText, qint64 runSize, const QFontMetrics &metrics, int width)
+{
+    const QString hex = cellText.section(QStringLiteral(" …"), 0, 0);
+    if (hex.size() == cellText.size() && fittingLength(hex, metrics, width) == hex.size())
+        return cellText;
+    const QString note = trafficLengthNote(runSize);
+    const int room = width - metrics.horizontalAdvance(QLatin1Char(' ') + note);
+    // Whole pairs only: "E5 26 26".
+    const qsizetype pairs = (fittingLength(hex, metrics, room) + 1) / 3;
+    return pairs > 0 ? hex.left(3 * pairs - 1) + QLatin1Char(' ') + note : note;
+}
 
 TrafficWindow::TrafficWindow(const TrafficLog &log, std::shared_ptr<UserDialogs> dialogs,
                              QWidget *parent)
@@ -44,6 +94,7 @@ TrafficWindow::TrafficWindow(const TrafficLog &log, std::shared_ptr<UserDialogs>
     m_table->setObjectName(QStringLiteral("trafficTable"));
     m_table->setAccessibleName(QStringLiteral("通讯记录列表"));
     m_table->setModel(m_model);
+    m_table->setItemDelegateForColumn(TrafficModel::BytesColumn, new BytesDelegate(m_table));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(false);

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QFontMetrics;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -17,6 +18,13 @@ namespace lumetra {
 
 class TrafficLog;
 class TrafficModel;
+
+// What a cell of the bytes column shows in width pixels: the model's text (the hex of a run of
+// runSize bytes, perhaps already ending in the length note) cut to the whole pairs that fit,
+// followed by the length note whenever anything is left out, so that a narrow column still
+// says how long the run is where plain eliding would cut the note away. Only what is shown is
+// laid out when the cell is painted.
+QString fitRunText(const QString &cellText, qint64 runSize, const QFontMetrics &metrics, int width);
 
 class TrafficWindow : public QWidget
 {

@@ -38,7 +38,7 @@ class TestTrafficModel : public QObject
 
 private slots:
     void columns();
-    void newEntriesArriveAsOneInsertionPerFrame();
+    void newEntriesArriveAsOneInsertionPerUpdate();
     void droppedEntriesLeaveFromTheTop();
     void everythingDroppedBetweenFrames();
     void pausedModelDoesNotFollow();
@@ -80,7 +80,7 @@ void TestTrafficModel::columns()
     QCOMPARE(cell(model, 1, TrafficModel::BytesColumn), QString());
 }
 
-void TestTrafficModel::newEntriesArriveAsOneInsertionPerFrame()
+void TestTrafficModel::newEntriesArriveAsOneInsertionPerUpdate()
 {
     TrafficLog log;
     TrafficModel model(log);

@@ -6,6 +6,7 @@
 #include "link/arrival_step.h"
 #include "link/traffic_log.h"
 #include "link/traffic_model.h"
+#include "link/traffic_text.h"
 #include "link/traffic_window.h"
 
 #include <QAction>
@@ -80,6 +81,7 @@ private slots:
     void saveWritesGbkLinesWithCrLf();
     void saveAsksBeforeReplacing();
     void failedSaveIsReported();
+    void narrowCellKeepsTheLength();
 
 private:
     static TrafficWindow *openWithF12(HostWindowFixture &fixture);
@@ -370,6 +372,38 @@ void TestTrafficWindow::failedSaveIsReported()
     QCOMPARE(dialogs->messages.size(), 1u);
     QCOMPARE(dialogs->messages[0].text, QStringLiteral("无法保存文件：") + path);
     QCOMPARE(dialogs->messages[0].icon, UserDialogs::Icon::Warning);
+}
+
+// However narrow the bytes column, the cell shows whole pairs and says how long the run is.
+void TestTrafficWindow::narrowCellKeepsTheLength()
+{
+    const QFontMetrics metrics(QApplication::font());
+    const QString shortRun = QStringLiteral("E5 12 34 AB CD");
+    QCOMPARE(fitRunText(shortRun, 5, metrics, 1000), shortRun);
+    const QString longRun = spacedHex(patterned(64, 3)) + QLatin1Char(' ') + trafficLengthNote(100);
+    QCOMPARE(fitRunText(longRun, 100, metrics, 10000), longRun);
+
+    const QString run = spacedHex(patterned(20, 0x30));
+    const QString note = QStringLiteral("…（共 20 字节）");
+    const int noteWidth = metrics.horizontalAdvance(QLatin1Char(' ') + note);
+    // Every width too narrow for the whole run.
+    int previousPairs = 0;
+    for (int width = noteWidth; width < metrics.horizontalAdvance(run) - 2; width += 4) {
+        const QString shown = fitRunText(run, 20, metrics, width);
+        QVERIFY2(shown.endsWith(note), qPrintable(shown));
+        QVERIFY2(metrics.horizontalAdvance(shown) <= width + 2, qPrintable(shown));
+        const QString pairs = shown.chopped(note.size()).trimmed();
+        QVERIFY(run.startsWith(pairs));
+        QCOMPARE(pairs.size() % 3, pairs.isEmpty() ? 0 : 2); // "30", "30 37", ...
+        QVERIFY(pairs.size() >= previousPairs);
+        previousPairs = int(pairs.size());
+    }
+    QVERIFY(previousPairs > 0);
+    // A long run cut by the column: the note keeps its whole length, not the 64 shown.
+    const QString cut = fitRunText(longRun, 100, metrics, noteWidth + 50);
+    QVERIFY2(cut.endsWith(trafficLengthNote(100)), qPrintable(cut));
+    QVERIFY(cut.startsWith(QStringLiteral("03 ")));
+    QCOMPARE(fitRunText(longRun, 100, metrics, 5), trafficLengthNote(100));
 }
 
 QTEST_MAIN(TestTrafficWindow)
