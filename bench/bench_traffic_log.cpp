@@ -2,7 +2,7 @@
 // window, offscreen, over a loopback connection, until the receive box holds everything) is run
 // with the window 通讯记录 closed and open; the log records in both. Reports the total time and
 // the longest stall of the event loop, seen by a 1 ms heartbeat timer. Beside it, what recording
-// alone costs per arrival, and the table model following a flood.
+// alone costs per arrival, and one update of the open window.
 
 #include "link/host_link.h"
 #include "link/receive_view.h"
@@ -162,11 +162,12 @@ void BM_RecordArrivals(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// The log window following a flood on its own, without the link: 1 KiB entries recorded in
-// bursts of 30 (about what arrives between two frames), each burst followed by the model's
-// update and a paint of the table, as a frame of the event loop does.
-void BM_LogWindowFrame(benchmark::State &state)
+// One update of the open log window on its own, without the link: a burst of 1 KiB entries
+// recorded, then the model's update and a paint of the table, as the window does at most ten
+// times a second. 250 entries is about what a flood of 1 KiB arrivals brings in 100 ms.
+void BM_LogWindowUpdate(benchmark::State &state)
 {
+    const int burst = int(state.range(0));
     const QByteArray arrival(1024, '\x5A');
     TrafficLog log;
     TrafficWindow window(log, nullptr);
@@ -177,13 +178,13 @@ void BM_LogWindowFrame(benchmark::State &state)
     }
     auto *table = window.findChild<QTableView *>(QStringLiteral("trafficTable"));
     for (auto _ : state) {
-        for (int i = 0; i < 30; ++i)
+        for (int i = 0; i < burst; ++i)
             log.recordNow(TrafficEntry::Kind::Received, arrival);
         window.model()->update();
         table->viewport()->repaint();
     }
     state.counters["rows"] = double(window.model()->rowCount());
-    state.SetItemsProcessed(state.iterations() * 30);
+    state.SetItemsProcessed(state.iterations() * burst);
 }
 
 } // namespace
@@ -198,7 +199,7 @@ BENCHMARK(BM_FloodWithTrafficLog)
 
 BENCHMARK(BM_RecordArrivals);
 
-BENCHMARK(BM_LogWindowFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogWindowUpdate)->ArgName("entries")->Arg(1)->Arg(250)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {

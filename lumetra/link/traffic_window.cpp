@@ -17,6 +17,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace lumetra {
 
 namespace {
@@ -37,8 +39,11 @@ qsizetype fittingLength(const QString &text, const QFontMetrics &metrics, int wi
     return text.size();
 }
 
-// Paints a run's bytes as fitRunText() cuts them for the cell.
-class BytesDelegate : public QStyledItemDelegate
+// Paints a cell with its text laid out once. The style's own item painting lays a cell's text
+// out up to three times (to measure, to elide, to draw), and that is most of what a repaint of
+// the open window costs while the link is busy. The bytes are cut as fitRunText() says, every
+// other text is elided at the right.
+class CellDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -50,13 +55,33 @@ public:
         initStyleOption(&cell, index);
         const QWidget *widget = cell.widget;
         QStyle *style = widget ? widget->style() : QApplication::style();
+        // Background, selection and focus come from the style; the text rectangle is the
+        // cell's width whatever the text, so the style is asked without one.
+        const QString text = std::exchange(cell.text, QString());
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        cell.text = QStringLiteral("0");
         // The style keeps a margin on each side of the text rectangle.
         const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-        const int width =
-            style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget).width() - 2 * margin;
-        cell.text = fitRunText(cell.text, index.data(TrafficModel::ByteCountRole).toLongLong(),
-                               cell.fontMetrics, width);
-        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &cell, widget)
+                                   .adjusted(margin, 0, -margin, 0);
+
+        const QString shown =
+            index.column() == TrafficModel::BytesColumn
+                ? fitRunText(text, index.data(TrafficModel::ByteCountRole).toLongLong(),
+                             cell.fontMetrics, textRect.width())
+                : cell.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width());
+        const QPalette::ColorGroup group =
+            !(cell.state & QStyle::State_Enabled) ? QPalette::Disabled
+            : (cell.state & QStyle::State_Active) ? QPalette::Normal
+                                                  : QPalette::Inactive;
+        const QPalette::ColorRole role =
+            cell.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+        painter->save();
+        painter->setClipRect(textRect);
+        painter->setFont(cell.font);
+        painter->setPen(cell.palette.color(group, role));
+        painter->drawText(textRect, int(cell.displayAlignment) | Qt::TextSingleLine, shown);
+        painter->restore();
     }
 };
 
@@ -84,7 +109,7 @@ TrafficWindow::TrafficWindow(const TrafficLog &log, std::shared_ptr<UserDialogs>
 {
     setObjectName(QStringLiteral("trafficWindow"));
     setWindowTitle(QStringLiteral("通讯记录"));
-    resize(760, 420);
+    resize(900, 420);
 
     m_droppedNote = new QLabel(this);
     m_droppedNote->setObjectName(QStringLiteral("droppedNote"));
@@ -94,7 +119,7 @@ TrafficWindow::TrafficWindow(const TrafficLog &log, std::shared_ptr<UserDialogs>
     m_table->setObjectName(QStringLiteral("trafficTable"));
     m_table->setAccessibleName(QStringLiteral("通讯记录列表"));
     m_table->setModel(m_model);
-    m_table->setItemDelegateForColumn(TrafficModel::BytesColumn, new BytesDelegate(m_table));
+    m_table->setItemDelegate(new CellDelegate(m_table));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setWordWrap(false);
