@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -161,6 +162,16 @@ TrafficWindow::TrafficWindow(const TrafficLog &log, std::shared_ptr<UserDialogs>
 
 TrafficWindow::~TrafficWindow() = default;
 
+// Esc closes the log, as it closes the main window.
+void TrafficWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void TrafficWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -197,6 +208,8 @@ void TrafficWindow::showDroppedNote()
 
 void TrafficWindow::saveLog()
 {
+    if (!m_dialogs)
+        return;
     const std::optional<QString> chosen =
         m_dialogs->chooseFile(UserDialogs::FileMode::Save, kTextFileFilter, m_lastChosenPath);
     if (!chosen || chosen->isEmpty())

@@ -38,10 +38,11 @@ public:
     TrafficModel *model() const { return m_model; }
 
 public slots:
-    // 保存: asks for a file and writes the whole log to it.
+    // 保存: asks for a file and writes the whole log to it (nothing without dialogs).
     void saveLog();
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 

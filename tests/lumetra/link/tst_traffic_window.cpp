@@ -255,7 +255,8 @@ void TestTrafficWindow::closedWindowCatchesUpWhenShownAgain()
     TrafficWindow *logWindow = openWithF12(fixture);
     QVERIFY(logWindow);
     const TrafficLog &log = fixture.window().hostLink()->trafficLog();
-    logWindow->close();
+    QTest::keyClick(table(logWindow), Qt::Key_Escape);
+    QVERIFY(!logWindow->isVisible());
 
     // Recorded while the window is closed: the learn buttons without a link.
     QTest::mouseClick(fixture.button(control::learnStartButton), Qt::LeftButton);
