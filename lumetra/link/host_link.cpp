@@ -47,8 +47,11 @@ struct LinkShared
 // closes a descriptor nobody took.
 struct AttemptOutcome
 {
-    AttemptOutcome(std::shared_ptr<LinkShared> shared, qintptr descriptor)
-        : m_shared(std::move(shared))
+    AttemptOutcome(std::shared_ptr<LinkShared> shared, qintptr descriptor, QString attemptedHost,
+                   int attemptedPort)
+        : host(std::move(attemptedHost))
+        , port(attemptedPort)
+        , m_shared(std::move(shared))
         , m_descriptor(descriptor)
     {}
     ~AttemptOutcome()
@@ -67,6 +70,10 @@ struct AttemptOutcome
             m_shared->lock.release();
     }
 
+    // Where the attempt went, for the traffic log.
+    const QString host;
+    const int port;
+
 private:
     std::shared_ptr<LinkShared> m_shared;
     qintptr m_descriptor = -1;
@@ -78,7 +85,8 @@ void HostLink::runConnectWorker(std::shared_ptr<LinkShared> shared, bool lockTak
 {
     if (!lockTaken)
         shared->lock.acquire();
-    auto outcome = std::make_shared<AttemptOutcome>(shared, connectBlocking(address, port));
+    auto outcome =
+        std::make_shared<AttemptOutcome>(shared, connectBlocking(address, port), address, port);
 
     // Posting under the receiver mutex: the link cannot finish its destructor in between, and
     // a queued call to a link destroyed later is discarded (dropping the outcome).
@@ -147,12 +155,12 @@ QString HostLink::caption(State state)
 
 bool HostLink::send(const QByteArray &bytes)
 {
-    if (m_socket->state() != QAbstractSocket::ConnectedState)
-        return false;
-    if (m_socket->write(bytes) != bytes.size())
-        return false;
-    m_socket->flush();
-    return true;
+    const bool sent = m_socket->state() == QAbstractSocket::ConnectedState &&
+                      m_socket->write(bytes) == bytes.size();
+    if (sent)
+        m_socket->flush();
+    m_traffic.recordNow(sent ? TrafficEntry::Kind::Sent : TrafficEntry::Kind::NotSent, bytes);
+    return sent;
 }
 
 void HostLink::toggleConnection()
@@ -167,6 +175,7 @@ void HostLink::toggleConnection()
         return;
     }
     disconnectHost();
+    m_traffic.recordNow(TrafficEntry::Kind::Disconnected);
     setState(State::Disconnected);
     emit statusTextChanged(QStringLiteral("状态：") + address() + QStringLiteral("主机离线"));
 }
@@ -175,12 +184,14 @@ void HostLink::startConnectWorker()
 {
     // The worker must not read the controls, so it gets the address and port as they are now.
     const int port = textToInteger(m_portText ? m_portText() : QByteArray());
+    const QString host = address();
+    m_traffic.recordNow(TrafficEntry::Kind::ConnectStarted, {}, host, port);
     // Taking the free lock here makes the attempt hold it from the click on, so no tick slips
     // in before the worker thread is running; when another attempt holds it, the worker waits.
     const bool lockTaken = m_shared->lock.tryAcquire();
     g_runningWorkers.fetch_add(1);
     try {
-        m_startThread([shared = m_shared, lockTaken, host = address(), port]() mutable {
+        m_startThread([shared = m_shared, lockTaken, host, port]() mutable {
             runConnectWorker(std::move(shared), lockTaken, std::move(host), port);
         });
     } catch (const std::exception &error) {
@@ -191,7 +202,7 @@ void HostLink::startConnectWorker()
         g_runningWorkers.fetch_sub(1);
         if (lockTaken)
             m_shared->lock.release();
-        reportAttempt(false);
+        reportAttempt(false, host, port);
     }
 }
 
@@ -208,14 +219,17 @@ void HostLink::finishAttempt(AttemptOutcome &outcome)
         if (!ok)
             closeDescriptor(descriptor);
     }
-    reportAttempt(ok);
+    reportAttempt(ok, outcome.host, outcome.port);
     outcome.releaseLock();
     runDeferredTick();
 }
 
-// An attempt's outcome on caption, status bar and liveness timer.
-void HostLink::reportAttempt(bool ok)
+// An attempt's outcome on caption, status bar and liveness timer. The status names the address
+// box as it reads now; the traffic log names where the attempt went.
+void HostLink::reportAttempt(bool ok, const QString &attemptedHost, int port)
 {
+    m_traffic.recordNow(ok ? TrafficEntry::Kind::Connected : TrafficEntry::Kind::ConnectFailed, {},
+                        attemptedHost, port);
     const QString host = address();
     setState(ok ? State::Connected : State::Disconnected);
     emit statusTextChanged(ok ? QStringLiteral("状态：连接主机") + host + QStringLiteral("成功！")
@@ -248,11 +262,14 @@ void HostLink::runDeferredTick()
 void HostLink::runTickLocked()
 {
     const QString host = address();
-    if (m_pinger->ping(host, pingTimeoutMs) == -1)
+    const int replyMs = m_pinger->ping(host, pingTimeoutMs);
+    m_traffic.recordNow(TrafficEntry::Kind::Ping, {}, host, replyMs);
+    if (replyMs == -1)
         ++m_failureCount;
     if (m_failureCount > 2) {
         m_failureCount = 0;
         disconnectHost();
+        m_traffic.recordNow(TrafficEntry::Kind::WentOffline);
         setState(State::Disconnected);
         emit statusTextChanged(QStringLiteral("状态：主机") + host + QStringLiteral("离线"));
         setLivenessPeriod(0);
@@ -318,8 +335,10 @@ void HostLink::readArrivedData()
         m_readQueued = true;
         QMetaObject::invokeMethod(this, &HostLink::readQueuedData, Qt::QueuedConnection);
     }
-    if (!bytes.isEmpty())
+    if (!bytes.isEmpty()) {
+        m_traffic.recordNow(TrafficEntry::Kind::Received, bytes);
         emit dataArrived(bytes);
+    }
 }
 
 void HostLink::readQueuedData()
@@ -330,6 +349,7 @@ void HostLink::readQueuedData()
 
 void HostLink::handleSocketClosed()
 {
+    m_traffic.recordNow(TrafficEntry::Kind::ClosedByHost);
     setState(State::Disconnected);
     emit closedByHost();
 }

@@ -3,6 +3,8 @@
 // The TCP link to the host controller: the host client socket, the connect worker that opens
 // it on a thread of its own, and the liveness check that pings the host while the link is up.
 
+#include "link/traffic_log.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -60,6 +62,12 @@ public:
     // Writes every byte raw. False, and nothing sent, without a connection.
     bool send(const QByteArray &bytes);
 
+    // What went over the link and what happened to it since start: every send (also one that
+    // found no connection), every arrival, the connect attempts and their outcomes, the
+    // disconnects and every ping.
+    TrafficLog &trafficLog() { return m_traffic; }
+    const TrafficLog &trafficLog() const { return m_traffic; }
+
     // 0 while the liveness timer is stopped.
     int livenessPeriod() const { return m_period; }
     int pingFailureCount() const { return m_failureCount; }
@@ -92,7 +100,7 @@ private:
                                  QString address, int port);
     void startConnectWorker();
     void finishAttempt(AttemptOutcome &outcome);
-    void reportAttempt(bool ok);
+    void reportAttempt(bool ok, const QString &host, int port);
     void runTickLocked();
     void runDeferredTick();
     void disconnectHost();
@@ -108,6 +116,7 @@ private:
     std::function<QString()> m_address;
     std::function<QByteArray()> m_portText;
     ThreadStarter m_startThread;
+    TrafficLog m_traffic;
     QTcpSocket *m_socket = nullptr;
     QTimer *m_livenessTimer = nullptr;
     State m_state = State::Disconnected;

@@ -10,6 +10,7 @@
 #include "window/saved_settings.h"
 #include "window/start_geometry.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -108,6 +110,7 @@ MainWindow::MainWindow(WindowServices services, QWidget *parent)
         std::make_unique<ChannelPanel>(*m_hostLink, m_channelControls, m_channelMemory, this);
     m_libraryControls.receiveText = [this] { return m_receivePanel->receivedText(); };
     m_libraryPanel = std::make_unique<LibraryPanel>(m_libraryControls, m_services.dialogs, this);
+    installTrafficLogEntry();
 
     runCreatedStep();
 }
@@ -246,6 +249,41 @@ void MainWindow::bindHostLink()
     showLinkState();
 }
 
+// The traffic log is reached through F12 and the status bar's right-click menu only, so the
+// window keeps its controls and texts.
+void MainWindow::installTrafficLogEntry()
+{
+    m_trafficLogAction = new QAction(QStringLiteral("通讯记录…"), this);
+    m_trafficLogAction->setObjectName(QStringLiteral("trafficLogAction"));
+    m_trafficLogAction->setShortcut(QKeySequence(Qt::Key_F12));
+    m_trafficLogAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_trafficLogAction);
+    connect(m_trafficLogAction, &QAction::triggered, this, &MainWindow::showTrafficLog);
+
+    m_statusBar->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_statusBar, &QWidget::customContextMenuRequested, this,
+            &MainWindow::showStatusBarMenu);
+}
+
+void MainWindow::showStatusBarMenu(const QPoint &pos)
+{
+    QMenu menu;
+    menu.setObjectName(QStringLiteral("statusBarMenu"));
+    menu.addAction(m_trafficLogAction);
+    menu.exec(m_statusBar->mapToGlobal(pos));
+}
+
+void MainWindow::showTrafficLog()
+{
+    if (!m_trafficWindow) {
+        m_trafficWindow =
+            std::make_unique<TrafficWindow>(m_hostLink->trafficLog(), m_services.dialogs, this);
+    }
+    m_trafficWindow->show();
+    m_trafficWindow->raise();
+    m_trafficWindow->activateWindow();
+}
+
 void MainWindow::showLinkState()
 {
     m_connectButton->setText(HostLink::caption(m_hostLink->state()));
@@ -308,6 +346,8 @@ void MainWindow::runAboutToBeDestroyedStep()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_trafficWindow)
+        m_trafficWindow->close();
     runAboutToBeDestroyedStep();
     event->accept();
 }

@@ -6,6 +6,7 @@
 #include "codec/channel_panel.h"
 #include "library/library_panel.h"
 #include "link/receive_panel.h"
+#include "link/traffic_window.h"
 #include "window/window_services.h"
 
 #include <QPoint>
@@ -14,6 +15,7 @@
 
 #include <memory>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +50,10 @@ public:
     // Status bar part 0, where every status text of the tool goes.
     void setStatusText(const QString &text);
 
+    // The window 通讯记录 (F12, or 通讯记录… on the status bar's menu); made when first shown.
+    void showTrafficLog();
+    TrafficWindow *trafficWindow() const { return m_trafficWindow.get(); }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -63,6 +69,8 @@ private:
     void buildLearningGroup();
     void buildStatusBar();
     void bindHostLink();
+    void installTrafficLogEntry();
+    void showStatusBarMenu(const QPoint &pos);
     void runCreatedStep();
     void sizeAndPlaceAtStart(QSize stored);
     void runAboutToBeDestroyedStep();
@@ -84,6 +92,7 @@ private:
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_statusPart0 = nullptr;
     QLabel *m_statusPart1 = nullptr;
+    QAction *m_trafficLogAction = nullptr;
 
     // The link and the panels watch the controls' events, so they must go before the controls:
     // members are destroyed in the reverse order of these lines, the panels before the link
@@ -92,6 +101,8 @@ private:
     std::unique_ptr<ReceivePanel> m_receivePanel;
     std::unique_ptr<ChannelPanel> m_channelPanel;
     std::unique_ptr<LibraryPanel> m_libraryPanel;
+    // Shows the link's traffic log, so it goes before the link.
+    std::unique_ptr<TrafficWindow> m_trafficWindow;
 
     QPoint m_dragOffset;
     bool m_dragging = false;

@@ -12,9 +12,12 @@
 #include <system_error>
 
 using lumetra::HostLink;
+using lumetra::TrafficEntry;
+using lumetra::TrafficLog;
 using lumetra::test::HangingListener;
 using lumetra::test::ScriptedPinger;
 using State = HostLink::State;
+using Kind = TrafficEntry::Kind;
 
 namespace {
 
@@ -38,6 +41,15 @@ void refuseThread(std::function<void()>)
 QString failedText(const QString &address)
 {
     return QStringLiteral("状态：连接主机") + address + QStringLiteral("失败！请检查IP和端口号。");
+}
+
+// The log's entries from serial on.
+QList<TrafficEntry> entriesFrom(const TrafficLog &log, qint64 serial)
+{
+    QList<TrafficEntry> entries;
+    for (; serial < log.endSerial(); ++serial)
+        entries << log.at(serial);
+    return entries;
 }
 
 // A link as the window sets it up, with the address and port texts a test can change.
@@ -95,6 +107,7 @@ private slots:
     void linkGoneDuringAttempt();
     void refusedWorkerThreadFailsTheAttempt();
     void refusedWorkerThreadLeavesOlderAttemptItsLock();
+    void trafficLogNamesWhereEachAttemptWent();
 
 private:
     // Connects the fixture's link to m_server and returns the host's side of the connection.
@@ -212,6 +225,19 @@ void TestHostLink::failedConnect()
     QCOMPARE(fixture.link->livenessPeriod(), 0);
     QVERIFY(!fixture.timer()->isActive());
     QVERIFY(!fixture.link->send(QByteArrayLiteral("\xE0")));
+
+    // The log names the attempt's address and the port as it was converted.
+    const QList<TrafficEntry> entries = entriesFrom(fixture.link->trafficLog(), 0);
+    QCOMPARE(entries.size(), 3);
+    const int port = QString::fromLatin1(portText).toInt();
+    QCOMPARE(entries[0].kind, Kind::ConnectStarted);
+    QCOMPARE(entries[1].kind, Kind::ConnectFailed);
+    for (const TrafficEntry &attempt : {entries[0], entries[1]}) {
+        QCOMPARE(attempt.host, address);
+        QCOMPARE(attempt.number, port);
+    }
+    QCOMPARE(entries[2].kind, Kind::NotSent);
+    QCOMPARE(entries[2].bytes, QByteArrayLiteral("\xE0"));
 }
 
 void TestHostLink::clickDuringAttemptDisconnectsAndAttemptStillReports()
@@ -531,6 +557,47 @@ void TestHostLink::refusedWorkerThreadLeavesOlderAttemptItsLock()
     QCOMPARE(fixture.status(), connectedText);
     QCOMPARE(fixture.pinger->calls(), 1);
     QCOMPARE(fixture.link->pingFailureCount(), 1);
+}
+
+// Each entry of a connect attempt names where that attempt went, also when the address box
+// changed while it ran; every ping is logged with its result, and the offline step after them.
+void TestHostLink::trafficLogNamesWhereEachAttemptWent()
+{
+    HangingListener hanging;
+    QVERIFY(hanging.isValid());
+    LinkFixture fixture;
+    fixture.portText = QByteArray::number(hanging.port());
+    const int port = hanging.port();
+
+    fixture.link->toggleConnection();
+    fixture.address = QStringLiteral("10.0.0.9");
+    fixture.link->toggleConnection();
+    hanging.release();
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.link->state(), State::Connected, attemptTimeoutMs);
+    QCOMPARE(fixture.status(), QStringLiteral("状态：连接主机10.0.0.9成功！"));
+
+    fixture.pinger->script({7, -1, -1, -1});
+    for (int tick = 0; tick < 4; ++tick)
+        fixture.link->runLivenessTick();
+    QCOMPARE(fixture.link->state(), State::Disconnected);
+
+    const QList<TrafficEntry> entries = entriesFrom(fixture.link->trafficLog(), 0);
+    QList<Kind> kinds;
+    for (const TrafficEntry &entry : entries)
+        kinds << entry.kind;
+    QCOMPARE(kinds,
+             QList<Kind>({Kind::ConnectStarted, Kind::Disconnected, Kind::Connected, Kind::Ping,
+                          Kind::Ping, Kind::Ping, Kind::Ping, Kind::WentOffline}));
+    QCOMPARE(entries[0].host, host);
+    QCOMPARE(entries[0].number, port);
+    QCOMPARE(entries[2].host, host);
+    QCOMPARE(entries[2].number, port);
+    QCOMPARE(entries[3].host, QStringLiteral("10.0.0.9"));
+    QCOMPARE(entries[3].number, 7);
+    QCOMPARE(entries[4].number, -1);
+    // Times never go back.
+    for (qsizetype i = 1; i < entries.size(); ++i)
+        QVERIFY(entries[i].timeMs >= entries[i - 1].timeMs);
 }
 
 QTEST_GUILESS_MAIN(TestHostLink)

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace lumetra::test {
@@ -26,11 +27,15 @@ namespace lumetra::test {
 class HostWindowFixture
 {
 public:
-    HostWindowFixture()
+    // adjust may change the window's services before the window is made (another pinger, a
+    // longer liveness period, scripted dialogs).
+    explicit HostWindowFixture(const std::function<void(WindowServices &)> &adjust = {})
     {
         WindowServices services;
         services.settingsPath = m_dir.filePath(QStringLiteral("Lumetra.ini"));
         services.pinger = std::make_shared<AnsweringPinger>();
+        if (adjust)
+            adjust(services);
         m_window = std::make_unique<MainWindow>(std::move(services));
     }
 
@@ -91,6 +96,9 @@ public:
         m_host->write(bytes);
         m_host->flush();
     }
+
+    // The host closes the connection.
+    void hostCloses() { m_host->disconnectFromHost(); }
 
     bool waitForHostToSeeClose()
     {

@@ -1,0 +1,46 @@
+#include "link/traffic_log.h"
+
+#include <QDateTime>
+
+#include <utility>
+
+namespace lumetra {
+
+TrafficLog::TrafficLog(qint64 byteBudget, QObject *parent)
+    : QObject(parent)
+    , m_budget(byteBudget)
+{}
+
+void TrafficLog::record(TrafficEntry entry)
+{
+    m_used += cost(entry);
+    m_entries.push_back(std::move(entry));
+    dropBeyondBudget();
+    emit changed();
+}
+
+void TrafficLog::recordNow(TrafficEntry::Kind kind, const QByteArray &bytes, const QString &host,
+                           int number)
+{
+    record({QDateTime::currentMSecsSinceEpoch(), kind, number, bytes, host});
+}
+
+void TrafficLog::setByteBudget(qint64 bytes)
+{
+    m_budget = bytes;
+    const qint64 droppedBefore = m_dropped;
+    dropBeyondBudget();
+    if (m_dropped != droppedBefore)
+        emit changed();
+}
+
+void TrafficLog::dropBeyondBudget()
+{
+    while (m_used > m_budget && m_entries.size() > 1) {
+        m_used -= cost(m_entries.front());
+        m_entries.pop_front();
+        ++m_dropped;
+    }
+}
+
+} // namespace lumetra
