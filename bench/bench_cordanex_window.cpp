@@ -1,6 +1,7 @@
 // One click of 确定 with a long-used output box: the click's cost must follow what it adds, not
 // what the box already holds. The real window, offscreen, with 20 MB of earlier commands.
 
+#include "common/qt_benchmark_main.h"
 #include "window/assistant_window.h"
 
 #include <QApplication>
@@ -43,13 +44,4 @@ BENCHMARK(BM_ClickWithFullOutputBox)
     ->ArgNames({"held_MB", "repaint"})
     ->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QT_BENCHMARK_MAIN()

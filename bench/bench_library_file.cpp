@@ -2,6 +2,7 @@
 // clicked, the dialogs answer from a script, and the window's pending layout and painting run
 // before the clock stops.
 
+#include "common/qt_benchmark_main.h"
 #include "library/user_dialogs.h"
 #include "window/control_names.h"
 #include "window/main_window.h"
@@ -111,15 +112,4 @@ BENCHMARK(BM_SaveDatabase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-int main(int argc, char *argv[])
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QT_BENCHMARK_MAIN()

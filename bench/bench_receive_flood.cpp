@@ -8,23 +8,18 @@
 // starts, minus the resident set at that moment) and what is still resident after 清空接收.
 // Where the reset is refused the memory counters are left out.
 
+#include "common/connected_window.h"
+#include "common/process_memory.h"
+#include "common/qt_benchmark_main.h"
+#include "common/stall_watch.h"
 #include "link/host_link.h"
-#include "link/pinger.h"
 #include "link/receive_view.h"
-#include "support/link_test_support.h"
 #include "window/control_names.h"
-#include "window/ipv4_address_edit.h"
-#include "window/main_window.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLineEdit>
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -35,16 +30,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <string>
 
 namespace {
 
 using namespace lumetra;
-
-using lumetra::test::AnsweringPinger;
 
 // Plays a screen reader's bridge while it lives: the platform's accessibility is switched on
 // and every event is taken the way a bridge takes it, cheaply: the object's interface is looked
@@ -110,27 +101,6 @@ private:
     static inline bool s_reading = false;
 };
 
-long statusKiB(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    while (status >> name) {
-        long value = 0;
-        if (name == field && status >> value)
-            return value;
-        status.ignore(1 << 12, '\n');
-    }
-    return -1;
-}
-
-// The resident set at the start of a flood, with the high-water mark reset to it; empty where
-// the kernel refuses the reset.
-std::optional<long> startPeakResident()
-{
-    std::ofstream reset("/proc/self/clear_refs");
-    return (reset << "5" << std::flush) ? std::optional(statusKiB("VmRSS:")) : std::nullopt;
-}
-
 struct FloodResult
 {
     double totalMs = 0;
@@ -149,34 +119,13 @@ enum class Pacing { PingPong, Stream };
 
 FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing)
 {
-    QTemporaryDir dir;
-    WindowServices services;
-    services.settingsPath = dir.filePath(QStringLiteral("Lumetra.ini"));
-    services.pinger = std::make_shared<AnsweringPinger>();
-    MainWindow window(std::move(services));
-
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    window.findChild<Ipv4AddressEdit *>(control::addressBox)
-        ->setAddress(QStringLiteral("127.0.0.1"));
-    window.findChild<QLineEdit *>(control::portBox)->setText(QString::number(server.serverPort()));
-    auto *connectButton = window.findChild<QAbstractButton *>(control::connectButton);
-    connectButton->click();
-    if (!QTest::qWaitFor([&] { return connectButton->text() == QStringLiteral("断 开"); }) ||
-        !(server.hasPendingConnections() || server.waitForNewConnection(5000)))
+    bench::ConnectedWindow connected;
+    if (!connected.connectToHost())
         return {};
-    QTcpSocket *host = server.nextPendingConnection();
-    // Without it Nagle's algorithm holds each chunk for the peer's delayed ACK, and the
-    // benchmark would time TCP instead of the window.
-    host->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    auto *box = window.findChild<ReceiveView *>(control::receiveBox);
-    auto *clearButton = window.findChild<QAbstractButton *>(control::clearReceiveButton);
-    if (!QTest::qWaitForWindowExposed(&window))
-        return {};
-
-    QByteArray chunk(chunkBytes, Qt::Uninitialized);
-    for (qsizetype i = 0; i < chunk.size(); ++i)
-        chunk[i] = char(i * 37 + 11);
+    QTcpSocket *host = connected.host;
+    ReceiveView *box = connected.receiveBox;
+    auto *clearButton = connected.control<QAbstractButton>(control::clearReceiveButton);
+    const QByteArray chunk = bench::floodChunk(chunkBytes);
 
     qsizetype sent = 0;
     qsizetype toSend = 0;
@@ -187,7 +136,7 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing)
         }
     };
     if (pacing == Pacing::PingPong) {
-        QObject::connect(window.hostLink(), &HostLink::dataArrived, host, sendNext);
+        QObject::connect(connected.window->hostLink(), &HostLink::dataArrived, host, sendNext);
     } else {
         // A few chunks stay queued in the host's socket, so that the host itself never holds
         // much of the flood in memory.
@@ -221,37 +170,25 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing)
     QCoreApplication::sendPostedEvents();
     AccessibilityClient::forget();
 
-    QElapsedTimer clock;
-    qint64 lastBeat = 0;
-    qint64 longestStall = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestStall = std::max(longestStall, now - lastBeat);
-        lastBeat = now;
-    });
-
-    const std::optional<long> baseKiB = startPeakResident();
-    clock.start();
-    heartbeat.start(1);
+    bench::PeakResident memory;
+    bench::StallWatch stalls;
+    memory.start();
+    stalls.start();
     const bool complete = flood(totalBytes);
     // The last rows are painted before the clock stops.
     box->viewport()->repaint();
-    const qint64 total = clock.nsecsElapsed();
-    heartbeat.stop();
 
     FloodResult result;
-    result.totalMs = total / 1e6;
-    result.longestStallMs = longestStall / 1e6;
+    result.totalMs = stalls.stop();
+    result.longestStallMs = stalls.longestStallMs();
     result.complete = complete;
-    if (baseKiB) {
-        result.peakKiB = statusKiB("VmHWM:") - *baseKiB;
+    if (memory.measured()) {
+        result.peakKiB = memory.stop();
         clearButton->click();
         // What the click left for the event loop (a repaint, deferred deletions) runs first.
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        result.heldAfterClearKiB = statusKiB("VmRSS:") - *baseKiB;
+        result.heldAfterClearKiB = memory.residentGrowthKiB();
     }
     return result;
 }
@@ -371,13 +308,4 @@ BENCHMARK(BM_AppendToBox)
     ->Args({10240, 0})
     ->Unit(benchmark::kMillisecond);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QT_BENCHMARK_MAIN()

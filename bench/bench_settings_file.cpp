@@ -6,6 +6,7 @@
 // /proc/self/clear_refs) before the operation and reading VmHWM from /proc/self/status after
 // it, minus the VmRSS at the reset; where the reset is refused the case reports no peak.
 
+#include "common/process_memory.h"
 #include "gbk/gbk_text.h"
 #include "window/profile_file.h"
 
@@ -13,10 +14,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <fstream>
-#include <optional>
-#include <string>
 
 using lumetra::readProfileString;
 using lumetra::writeProfileString;
@@ -44,45 +41,14 @@ QByteArray settingsWithFiller(Filler filler)
            line.repeated(kFillerBytes / line.size()) + g(u"宽度=476\r\n高度=543\r\n");
 }
 
-long statusKiB(const char *field)
+// The peak growth of the resident set over the runs of one case, reported per byte of file.
+void reportPeak(benchmark::State &state, const bench::PeakResident &peak, qsizetype fileBytes)
 {
-    std::ifstream status("/proc/self/status");
-    std::string name;
-    while (status >> name) {
-        long value = 0;
-        if (name == field && status >> value)
-            return value;
-        status.ignore(1 << 12, '\n');
-    }
-    return -1;
+    if (!peak.measured())
+        return;
+    state.counters["peak_MiB"] = double(peak.largestKiB()) / 1024.0;
+    state.counters["peak_per_file"] = double(peak.largestKiB()) * 1024.0 / double(fileBytes);
 }
-
-// The peak growth of the resident set from start() to the last stop(), in KiB.
-class PeakResident
-{
-public:
-    void start()
-    {
-        std::ofstream reset("/proc/self/clear_refs");
-        m_base = (reset << "5" << std::flush) ? std::optional(statusKiB("VmRSS:")) : std::nullopt;
-    }
-    void stop()
-    {
-        if (m_base)
-            m_peak = std::max(m_peak, statusKiB("VmHWM:") - *m_base);
-    }
-    void report(benchmark::State &state, qsizetype fileBytes) const
-    {
-        if (!m_base)
-            return;
-        state.counters["peak_MiB"] = double(m_peak) / 1024.0;
-        state.counters["peak_per_file"] = double(m_peak) * 1024.0 / double(fileBytes);
-    }
-
-private:
-    std::optional<long> m_base;
-    long m_peak = 0;
-};
 
 struct SettingsFile
 {
@@ -104,7 +70,7 @@ void readKey(benchmark::State &state, Filler filler, const QByteArray &key,
              const QByteArray &expected)
 {
     const SettingsFile file(filler);
-    PeakResident peak;
+    bench::PeakResident peak;
     for (auto _ : state) {
         peak.start();
         const QByteArray value = readProfileString(file.path, kWindowSection, key);
@@ -113,7 +79,7 @@ void readKey(benchmark::State &state, Filler filler, const QByteArray &key,
             state.SkipWithError("wrong value read");
         benchmark::DoNotOptimize(value.data());
     }
-    peak.report(state, file.size);
+    reportPeak(state, peak, file.size);
 }
 
 // The window's close writes the height back; the value alternates so that every write is a
@@ -121,7 +87,7 @@ void readKey(benchmark::State &state, Filler filler, const QByteArray &key,
 void rewriteKey(benchmark::State &state, Filler filler)
 {
     const SettingsFile file(filler);
-    PeakResident peak;
+    bench::PeakResident peak;
     bool tall = false;
     for (auto _ : state) {
         tall = !tall;
@@ -135,7 +101,7 @@ void rewriteKey(benchmark::State &state, Filler filler)
     // Checked once the clock has stopped.
     if (readProfileString(file.path, kWindowSection, kHeightKey) != (tall ? "600" : "543"))
         state.SkipWithError("the rewritten key reads back wrong");
-    peak.report(state, file.size);
+    reportPeak(state, peak, file.size);
 }
 
 void BM_EmptyLines_ReadKeyAtEnd(benchmark::State &state)

@@ -4,31 +4,24 @@
 // the longest stall of the event loop, seen by a 1 ms heartbeat timer. Beside it, what recording
 // alone costs per arrival, and one update of the open window.
 
+#include "common/connected_window.h"
+#include "common/qt_benchmark_main.h"
+#include "common/stall_watch.h"
 #include "link/host_link.h"
 #include "link/receive_view.h"
 #include "link/traffic_log.h"
 #include "link/traffic_model.h"
 #include "link/traffic_window.h"
-#include "support/link_test_support.h"
-#include "window/control_names.h"
-#include "window/ipv4_address_edit.h"
 #include "window/main_window.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLineEdit>
 #include <QTableView>
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -45,32 +38,15 @@ struct FloodResult
 
 FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, bool logOpen)
 {
-    QTemporaryDir dir;
-    WindowServices services;
-    services.settingsPath = dir.filePath(QStringLiteral("Lumetra.ini"));
-    services.pinger = std::make_shared<test::AnsweringPinger>();
-    MainWindow window(std::move(services));
+    bench::ConnectedWindow connected;
+    MainWindow &window = *connected.window;
     if (logOpen)
         window.showTrafficLog();
-
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    window.findChild<Ipv4AddressEdit *>(control::addressBox)
-        ->setAddress(QStringLiteral("127.0.0.1"));
-    window.findChild<QLineEdit *>(control::portBox)->setText(QString::number(server.serverPort()));
-    auto *connectButton = window.findChild<QAbstractButton *>(control::connectButton);
-    connectButton->click();
-    if (!QTest::qWaitFor([&] { return connectButton->text() == QStringLiteral("断 开"); }) ||
-        !(server.hasPendingConnections() || server.waitForNewConnection(5000)))
+    if (!connected.connectToHost())
         return {};
-    QTcpSocket *host = server.nextPendingConnection();
-    // Without it Nagle's algorithm holds each chunk for the peer's delayed ACK.
-    host->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    auto *box = window.findChild<ReceiveView *>(control::receiveBox);
-
-    QByteArray chunk(chunkBytes, Qt::Uninitialized);
-    for (qsizetype i = 0; i < chunk.size(); ++i)
-        chunk[i] = char(i * 37 + 11);
+    QTcpSocket *host = connected.host;
+    ReceiveView *box = connected.receiveBox;
+    const QByteArray chunk = bench::floodChunk(chunkBytes);
 
     // The host writes the next chunk once the window has taken the last one, so every
     // arrival is one chunk.
@@ -83,19 +59,8 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, bool logOpen)
     };
     QObject::connect(window.hostLink(), &HostLink::dataArrived, host, sendNext);
 
-    QElapsedTimer clock;
-    qint64 lastBeat = 0;
-    qint64 longestStall = 0;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        longestStall = std::max(longestStall, now - lastBeat);
-        lastBeat = now;
-    });
-
-    clock.start();
-    heartbeat.start(1);
+    bench::StallWatch stalls;
+    stalls.start();
     sendNext();
     const qsizetype expectedChars = 2 * totalBytes;
     // A plain event loop: QTest::qWaitFor sleeps between its rounds, which would be timed too.
@@ -117,11 +82,9 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, bool logOpen)
         result.rowsShown = table->model()->rowCount();
     }
     box->viewport()->repaint();
-    const qint64 total = clock.nsecsElapsed();
-    heartbeat.stop();
 
-    result.totalMs = total / 1e6;
-    result.longestStallMs = longestStall / 1e6;
+    result.totalMs = stalls.stop();
+    result.longestStallMs = stalls.longestStallMs();
     // Two events of the connect, then one entry per arrival.
     result.complete =
         complete && window.hostLink()->trafficLog().endSerial() == 2 + totalBytes / chunkBytes;
@@ -201,13 +164,4 @@ BENCHMARK(BM_RecordArrivals);
 
 BENCHMARK(BM_LogWindowUpdate)->ArgName("entries")->Arg(1)->Arg(250)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+QT_BENCHMARK_MAIN()
