@@ -1,5 +1,6 @@
 #include "builder/command_builder.h"
 
+#include "builder_forms.h"
 #include "builder_texts.h"
 
 #include <QTest>
@@ -23,6 +24,9 @@ private slots:
 
 namespace {
 
+using forms::escaped;
+using forms::withLineBreak;
+
 // The form as the window starts: COM1, 9600, first format entry, HEX, nothing ticked.
 CommandForm defaultForm(const QByteArray &payload = QByteArray())
 {
@@ -35,18 +39,6 @@ CommandForm asciiAb()
 {
     CommandForm form = defaultForm("AB");
     form.payloadMode = PayloadMode::Ascii;
-    return form;
-}
-
-CommandForm withLineBreak(CommandForm form)
-{
-    form.addLineBreak = true;
-    return form;
-}
-
-CommandForm escaped(CommandForm form)
-{
-    form.escapedOutput = true;
     return form;
 }
 

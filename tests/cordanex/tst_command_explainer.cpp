@@ -4,6 +4,8 @@
 
 #include "gbk/gbk_text.h"
 
+#include "builder_forms.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -27,6 +29,9 @@ private slots:
 };
 
 namespace {
+
+using forms::escaped;
+using forms::withLineBreak;
 
 // A form as text, so that a mismatch shows every field.
 QString describe(const CommandForm &form)
@@ -58,18 +63,6 @@ CommandForm hexForm(int port, int baud, int format, const QByteArray &payload)
     form.payloadMode = PayloadMode::Hex;
     form.payloadText = payload;
     form.rs485Device = port == 8 ? 1 : 0;
-    return form;
-}
-
-CommandForm withLineBreak(CommandForm form)
-{
-    form.addLineBreak = true;
-    return form;
-}
-
-CommandForm escaped(CommandForm form)
-{
-    form.escapedOutput = true;
     return form;
 }
 

@@ -1,6 +1,7 @@
 #include "running_program.h"
 
 #include <QFile>
+#include <QProcessEnvironment>
 
 bool catchesSignal(qint64 pid, int signalNumber)
 {
@@ -17,4 +18,14 @@ bool catchesSignal(qint64 pid, int signalNumber)
         return ok && (caught >> (signalNumber - 1)) & 1U;
     }
     return false;
+}
+
+bool startOffscreen(QProcess &process, const QString &program, const QString &configDir)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(program, {});
+    return process.waitForStarted();
 }

@@ -229,13 +229,8 @@ void TestInstalledTree::programRunsFromThePrefix()
 
     QTemporaryDir config;
     QVERIFY(config.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(installed(binDir + u'/' + name), {});
-    QVERIFY(process.waitForStarted());
+    QVERIFY(startOffscreen(process, installed(binDir + u'/' + name), config.path()));
     QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(process.processId(), SIGTERM), 30000);
     process.terminate();
     QVERIFY(process.waitForFinished(30000));

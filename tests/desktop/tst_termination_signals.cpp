@@ -119,13 +119,8 @@ void TestTerminationSignals::programEndsAsItsCloseButtonWould()
 
     QTemporaryDir config;
     QVERIFY(config.isValid());
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, {});
-    QVERIFY(process.waitForStarted());
+    QVERIFY(startOffscreen(process, program, config.path()));
     QTRY_VERIFY_WITH_TIMEOUT(catchesSignal(process.processId(), signalNumber), 30000);
 
     QCOMPARE(::kill(pid_t(process.processId()), signalNumber), 0);
