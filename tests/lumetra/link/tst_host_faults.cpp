@@ -12,7 +12,6 @@
 #include "link/receive_view.h"
 
 #include <QElapsedTimer>
-#include <QSignalSpy>
 
 #include <memory>
 #include <optional>
@@ -251,17 +250,25 @@ void TestHostFaults::splitReplyEverywhere(HostWindowFixture &fixture, FaultyHost
                                                               .arg(arrivals.size())));
 
         // Two arrivals less than a run gap apart are one run of data. Further apart, a piece
-        // of a single byte stands alone and is dropped (it is never 00 here).
-        kept = reply;
+        // of a single byte stands alone and is dropped (it is never 00 here). The gap is timed
+        // here and in the receive path by two millisecond clocks, so within a millisecond of
+        // the run gap either reading is the rules'.
+        const QByteArray together = reply;
+        const QByteArray apart = (cut > 1 ? reply.first(cut) : QByteArray()) +
+                                 (reply.size() - cut > 1 ? reply.sliced(cut) : QByteArray());
         const qint64 gap = arrivals[1] - arrivals[0];
-        if (gap >= ArrivalStep::runGapMs) {
+        if (gap >= ArrivalStep::runGapMs - 1)
             qWarning("cut after byte %lld: the pieces came %lld ms apart", qlonglong(cut),
                      qlonglong(gap));
-            kept = (cut > 1 ? reply.first(cut) : QByteArray()) +
-                   (reply.size() - cut > 1 ? reply.sliced(cut) : QByteArray());
-        }
         QTRY_VERIFY(!fixture.window().receivePath()->holdsSingleByte());
-        QCOMPARE(box->toPlainText(), hex(kept));
+        const QString shown = box->toPlainText();
+        if (gap < ArrivalStep::runGapMs - 1)
+            QCOMPARE(shown, hex(together));
+        else if (gap > ArrivalStep::runGapMs + 1)
+            QCOMPARE(shown, hex(apart));
+        else
+            QVERIFY2(shown == hex(together) || shown == hex(apart), qPrintable(shown));
+        kept = shown == hex(together) ? together : apart;
     }
 }
 
