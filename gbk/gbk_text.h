@@ -11,7 +11,9 @@ namespace gbk {
 
 // The conversion between Qt's text and GBK bytes. A character without a GBK form becomes
 // '?'; bytes that are not valid GBK become U+FFFD on the way back, a lead byte at the very end
-// (an incomplete character) included, so that no byte vanishes without a trace.
+// (an incomplete character) included, so that no byte vanishes without a trace: each such
+// byte is one U+FFFD, and fromUnicode(toUnicode(b)) has exactly as many bytes as b, each the
+// byte it was or a '?' where b held no GBK character.
 QByteArray fromUnicode(const QString &text);
 QString toUnicode(const QByteArray &bytes);
 

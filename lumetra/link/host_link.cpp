@@ -5,7 +5,6 @@
 #include "link/native_connect.h"
 #include "link/pinger.h"
 
-#include <QSemaphore>
 #include <QSignalBlocker>
 #include <QTcpSocket>
 #include <QTimer>
@@ -13,7 +12,9 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <utility>
 
@@ -30,28 +31,17 @@ void startDetachedThread(std::function<void()> work)
 
 } // namespace
 
-// What a link and its connect workers share. A worker keeps it alive, so a window closed
-// during an attempt leaves the worker nothing dangling to touch.
-struct LinkShared
+// One attempt's outcome on its way to the GUI thread. Whoever drops it, the link that applied
+// it, the link that shut down before taking it, or the worker that found no link, releases the
+// link lock and closes a descriptor nobody took.
+class AttemptOutcome
 {
-    // The link lock: one connect attempt or one liveness tick at a time. A semaphore rather
-    // than a mutex because an attempt's lock is taken on the worker thread and handed to the
-    // GUI thread with the outcome, which releases it after updating the state.
-    QSemaphore lock{1};
-    std::mutex receiverMutex;
-    HostLink *receiver = nullptr;
-};
-
-// One attempt's outcome on its way to the GUI thread. Whoever drops it last, the link that
-// applied it or Qt discarding the queued call of a link that is gone, releases the lock and
-// closes a descriptor nobody took.
-struct AttemptOutcome
-{
-    AttemptOutcome(std::shared_ptr<LinkShared> shared, qintptr descriptor, QString attemptedHost,
+public:
+    AttemptOutcome(std::binary_semaphore &lock, qintptr descriptor, QString attemptedHost,
                    int attemptedPort)
         : host(std::move(attemptedHost))
         , port(attemptedPort)
-        , m_shared(std::move(shared))
+        , m_lock(lock)
         , m_descriptor(descriptor)
     {}
     ~AttemptOutcome()
@@ -67,7 +57,7 @@ struct AttemptOutcome
     void releaseLock()
     {
         if (!std::exchange(m_released, true))
-            m_shared->lock.release();
+            m_lock.release();
     }
 
     // Where the attempt went, for the traffic log.
@@ -75,9 +65,31 @@ struct AttemptOutcome
     const int port;
 
 private:
-    std::shared_ptr<LinkShared> m_shared;
+    std::binary_semaphore &m_lock;
     qintptr m_descriptor = -1;
     bool m_released = false;
+};
+
+// What a link and its connect workers share. A worker keeps it alive, so a window closed
+// during an attempt leaves the worker nothing dangling to touch.
+//
+// Every hand-over between the threads goes through the standard library's semaphore and mutex
+// rather than Qt's: their synchronisation is header code, so ThreadSanitizer sees it (Qt's
+// semaphore and event queue live in a library it does not instrument). For the same reason the
+// queued signal that wakes the link on the GUI thread carries nothing: the outcome waits here
+// under the mutex, instead of riding in a queued call written on one thread and read on the
+// other with only Qt's queue in between.
+struct LinkShared
+{
+    // The link lock: one connect attempt or one liveness tick at a time. A semaphore rather
+    // than a mutex because an attempt's lock is taken on the worker thread and handed to the
+    // GUI thread with the outcome, which releases it after updating the state.
+    std::binary_semaphore lock{1};
+    // Guards the two below.
+    std::mutex mutex;
+    HostLink *receiver = nullptr;
+    // An attempt holds the lock until its outcome is applied, so at most one waits here.
+    std::unique_ptr<AttemptOutcome> finished;
 };
 
 void HostLink::runConnectWorker(std::shared_ptr<LinkShared> shared, bool lockTaken, QString address,
@@ -85,20 +97,19 @@ void HostLink::runConnectWorker(std::shared_ptr<LinkShared> shared, bool lockTak
 {
     if (!lockTaken)
         shared->lock.acquire();
-    auto outcome =
-        std::make_shared<AttemptOutcome>(shared, connectBlocking(address, port), address, port);
+    auto outcome = std::make_unique<AttemptOutcome>(shared->lock, connectBlocking(address, port),
+                                                    address, port);
 
-    // Posting under the receiver mutex: the link cannot finish its destructor in between, and
-    // a queued call to a link destroyed later is discarded (dropping the outcome).
+    // Handing over under the mutex: the link cannot finish shutting down in between. With no
+    // link left the outcome is dropped here, which frees the lock and the descriptor.
     {
-        const std::lock_guard guard(shared->receiverMutex);
+        const std::lock_guard guard(shared->mutex);
         if (HostLink *receiver = shared->receiver) {
-            QMetaObject::invokeMethod(
-                receiver, [receiver, outcome] { receiver->finishAttempt(*outcome); },
-                Qt::QueuedConnection);
+            shared->finished = std::move(outcome);
+            emit receiver->attemptFinished(QPrivateSignal());
         }
+        outcome.reset();
     }
-    outcome.reset();
     shared.reset();
     address = QString();
     g_runningWorkers.fetch_sub(1);
@@ -121,6 +132,9 @@ HostLink::HostLink(std::shared_ptr<Pinger> pinger, int livenessPeriodMs, QObject
     connect(m_socket, &QTcpSocket::readyRead, this, &HostLink::readArrivedData);
     connect(m_socket, &QTcpSocket::disconnected, this, &HostLink::handleSocketClosed);
     connect(m_livenessTimer, &QTimer::timeout, this, &HostLink::runLivenessTick);
+    // Emitted on a worker thread; the slot runs on this object's thread.
+    connect(this, &HostLink::attemptFinished, this, &HostLink::takeFinishedAttempt,
+            Qt::QueuedConnection);
 }
 
 HostLink::~HostLink()
@@ -188,7 +202,7 @@ void HostLink::startConnectWorker()
     m_traffic.recordNow(TrafficEntry::Kind::ConnectStarted, {}, host, port);
     // Taking the free lock here makes the attempt hold it from the click on, so no tick slips
     // in before the worker thread is running; when another attempt holds it, the worker waits.
-    const bool lockTaken = m_shared->lock.tryAcquire();
+    const bool lockTaken = m_shared->lock.try_acquire();
     g_runningWorkers.fetch_add(1);
     try {
         m_startThread([shared = m_shared, lockTaken, host, port]() mutable {
@@ -204,6 +218,19 @@ void HostLink::startConnectWorker()
             m_shared->lock.release();
         reportAttempt(false, host, port);
     }
+}
+
+void HostLink::takeFinishedAttempt()
+{
+    if (m_shutDown)
+        return;
+    std::unique_ptr<AttemptOutcome> outcome;
+    {
+        const std::lock_guard guard(m_shared->mutex);
+        outcome = std::move(m_shared->finished);
+    }
+    if (outcome)
+        finishAttempt(*outcome);
 }
 
 void HostLink::finishAttempt(AttemptOutcome &outcome)
@@ -242,7 +269,7 @@ void HostLink::runLivenessTick()
 {
     if (m_shutDown)
         return;
-    if (!m_shared->lock.tryAcquire()) {
+    if (!m_shared->lock.try_acquire()) {
         // An attempt holds the lock; waiting here would freeze the window for as long as the
         // system takes to give up on an unreachable host. The tick runs when the attempt ends.
         m_tickDeferred = true;
@@ -284,8 +311,10 @@ void HostLink::shutDown()
     m_tickDeferred = false;
     m_livenessTimer->stop();
     {
-        const std::lock_guard guard(m_shared->receiverMutex);
+        const std::lock_guard guard(m_shared->mutex);
         m_shared->receiver = nullptr;
+        // An outcome that came too late is dropped, and with it the lock it holds.
+        m_shared->finished.reset();
     }
     m_shared.reset();
 }

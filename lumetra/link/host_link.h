@@ -19,7 +19,7 @@ namespace lumetra {
 
 class Pinger;
 struct LinkShared;
-struct AttemptOutcome;
+class AttemptOutcome;
 
 class HostLink : public QObject
 {
@@ -94,11 +94,15 @@ signals:
     // would leave a single byte behind); no message boundaries.
     void dataArrived(const QByteArray &bytes);
     void closedByHost();
+    // A connect worker has left its attempt's outcome in the shared state (emitted on the
+    // worker's thread).
+    void attemptFinished(QPrivateSignal);
 
 private:
     static void runConnectWorker(std::shared_ptr<LinkShared> shared, bool lockTaken,
                                  QString address, int port);
     void startConnectWorker();
+    void takeFinishedAttempt();
     void finishAttempt(AttemptOutcome &outcome);
     void reportAttempt(bool ok, const QString &host, int port);
     void runTickLocked();
