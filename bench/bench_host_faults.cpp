@@ -35,37 +35,13 @@ namespace {
 
 using namespace lumetra;
 using lumetra::test::AnsweringPinger;
+using lumetra::test::Fault;
+using lumetra::test::faultFlood;
+using lumetra::test::faultFloodBytes;
+using lumetra::test::faultLearnedCode;
 using lumetra::test::FaultyHost;
 using lumetra::test::HangingListener;
-
-enum class Fault {
-    Refused,
-    ClosedAtOnce,
-    ClosedMidCode,
-    ReplySplitAnywhere,
-    Flood,
-    HandshakeNeverEndsWindowClosed,
-    ResetAtOnce,
-    ResetAfterPartOfACode,
-};
-
-constexpr qsizetype floodBytes = 10 * 1024 * 1024;
-
-QByteArray learnedCode()
-{
-    QByteArray code;
-    for (int i = 0; i < 48; ++i)
-        code.append(char(i % 7 == 0 ? 0 : 0x11 * (i % 15) + i));
-    return code;
-}
-
-QByteArray floodOfBytes()
-{
-    QByteArray flood(floodBytes, Qt::Uninitialized);
-    for (qsizetype i = 0; i < flood.size(); ++i)
-        flood[i] = char(i * 131 + i / 251);
-    return flood;
-}
+using lumetra::test::scriptFor;
 
 struct CaseResult
 {
@@ -88,7 +64,7 @@ public:
         m_window = std::make_unique<MainWindow>(std::move(services));
         QObject::connect(m_window->hostLink(), &HostLink::stateChanged, m_window.get(),
                          [this] { ++m_stateChanges; });
-        m_host.emplace(script());
+        m_host.emplace(scriptFor(fault));
         m_host->listen();
     }
 
@@ -134,27 +110,6 @@ public:
     }
 
 private:
-    FaultyHost::Script script()
-    {
-        switch (m_fault) {
-        case Fault::ClosedAtOnce:
-            return [](QTcpSocket *client) { client->disconnectFromHost(); };
-        case Fault::ClosedMidCode:
-            return [](QTcpSocket *client) {
-                client->write(learnedCode().first(20));
-                client->disconnectFromHost();
-            };
-        case Fault::Flood:
-            return [](QTcpSocket *client) { client->write(floodOfBytes()); };
-        case Fault::ResetAtOnce:
-            return [](QTcpSocket *client) { FaultyHost::reset(client); };
-        case Fault::ResetAfterPartOfACode:
-            return [](QTcpSocket *client) { client->write(learnedCode().first(10)); };
-        default:
-            return {};
-        }
-    }
-
     QAbstractButton *button(const QString &name) const
     {
         return m_window->findChild<QAbstractButton *>(name);
@@ -202,7 +157,7 @@ private:
             m_done = m_stateChanges >= 3 && boxSize() == 40;
             break;
         case Fault::Flood:
-            m_done = boxSize() == 2 * floodBytes;
+            m_done = boxSize() == 2 * faultFloodBytes;
             break;
         case Fault::ResetAfterPartOfACode:
             if (boxSize() == 20 && m_stateChanges == 2 && m_host->client())

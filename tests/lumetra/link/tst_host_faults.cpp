@@ -22,19 +22,7 @@ using namespace lumetra::test;
 
 namespace {
 
-enum class Fault {
-    Refused,
-    ClosedAtOnce,
-    ClosedMidCode,
-    ReplySplitAnywhere,
-    Flood,
-    HandshakeNeverEndsWindowClosed,
-    ResetAtOnce,
-    ResetAfterPartOfACode,
-};
-
 constexpr int attemptTimeoutMs = 15000;
-constexpr qsizetype floodBytes = 10 * 1024 * 1024;
 
 const QString connecting = QStringLiteral("连接中");
 const QString connected = QStringLiteral("断 开");
@@ -43,48 +31,9 @@ const QString connectingText = QStringLiteral("状态：正在链接127.0.0.1主
 const QString connectedText = QStringLiteral("状态：连接主机127.0.0.1成功！");
 const QString failedText = QStringLiteral("状态：连接主机127.0.0.1失败！请检查IP和端口号。");
 
-// A learned code as a host sends it: 48 bytes, 00 among them.
-QByteArray learnedCode()
-{
-    QByteArray code;
-    for (int i = 0; i < 48; ++i)
-        code.append(char(i % 7 == 0 ? 0 : 0x11 * (i % 15) + i));
-    return code;
-}
-
-QByteArray floodOfBytes()
-{
-    QByteArray flood(floodBytes, Qt::Uninitialized);
-    for (qsizetype i = 0; i < flood.size(); ++i)
-        flood[i] = char(i * 131 + i / 251);
-    return flood;
-}
-
 QString hex(const QByteArray &bytes)
 {
     return QString::fromLatin1(BytesToHexText(bytes));
-}
-
-// What the host does once the window has connected.
-FaultyHost::Script scriptFor(Fault fault)
-{
-    switch (fault) {
-    case Fault::ClosedAtOnce:
-        return [](QTcpSocket *client) { client->disconnectFromHost(); };
-    case Fault::ClosedMidCode:
-        return [](QTcpSocket *client) {
-            client->write(learnedCode().first(20));
-            client->disconnectFromHost();
-        };
-    case Fault::Flood:
-        return [](QTcpSocket *client) { client->write(floodOfBytes()); };
-    case Fault::ResetAtOnce:
-        return [](QTcpSocket *client) { FaultyHost::reset(client); };
-    case Fault::ResetAfterPartOfACode:
-        return [](QTcpSocket *client) { client->write(learnedCode().first(10)); };
-    default:
-        return {};
-    }
 }
 
 // Types the address and port and clicks "连接", without waiting for anything.
@@ -132,7 +81,7 @@ void TestHostFaults::faults_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QByteArray>("learned"); // what the receive box holds as hex
 
-    const QByteArray code = learnedCode();
+    const QByteArray code = faultLearnedCode();
     QTest::newRow("connection refused")
         << Fault::Refused << QStringList{connecting, disconnected} << failedText << QByteArray();
     QTest::newRow("accepted, then closed at once")
@@ -145,7 +94,7 @@ void TestHostFaults::faults_data()
         << Fault::ReplySplitAnywhere << QStringList{connecting, connected} << connectedText
         << QByteArray("\x12\x00\xAB\x00\x00\x5A", 6);
     QTest::newRow("flood of 10 MiB")
-        << Fault::Flood << QStringList{connecting, connected} << connectedText << floodOfBytes();
+        << Fault::Flood << QStringList{connecting, connected} << connectedText << faultFlood();
     QTest::newRow("handshake never completes, window closed")
         << Fault::HandshakeNeverEndsWindowClosed << QStringList{connecting} << connectingText
         << QByteArray();

@@ -63,4 +63,58 @@ private:
     QTcpSocket *m_client = nullptr;
 };
 
+// The ways a host misbehaves that the fault matrix and its benchmark put the window through.
+enum class Fault {
+    Refused,
+    ClosedAtOnce,
+    ClosedMidCode,
+    ReplySplitAnywhere,
+    Flood,
+    HandshakeNeverEndsWindowClosed,
+    ResetAtOnce,
+    ResetAfterPartOfACode,
+};
+
+constexpr qsizetype faultFloodBytes = 10 * 1024 * 1024;
+
+// A learned code as a host sends it: 48 bytes, 00 among them.
+inline QByteArray faultLearnedCode()
+{
+    QByteArray code;
+    for (int i = 0; i < 48; ++i)
+        code.append(char(i % 7 == 0 ? 0 : 0x11 * (i % 15) + i));
+    return code;
+}
+
+inline QByteArray faultFlood()
+{
+    QByteArray flood(faultFloodBytes, Qt::Uninitialized);
+    for (qsizetype i = 0; i < flood.size(); ++i)
+        flood[i] = char(i * 131 + i / 251);
+    return flood;
+}
+
+// What the host does once the window has connected; nothing for the faults that happen before
+// a connection or are played by the test itself.
+inline FaultyHost::Script scriptFor(Fault fault)
+{
+    switch (fault) {
+    case Fault::ClosedAtOnce:
+        return [](QTcpSocket *client) { client->disconnectFromHost(); };
+    case Fault::ClosedMidCode:
+        return [](QTcpSocket *client) {
+            client->write(faultLearnedCode().first(20));
+            client->disconnectFromHost();
+        };
+    case Fault::Flood:
+        return [](QTcpSocket *client) { client->write(faultFlood()); };
+    case Fault::ResetAtOnce:
+        return [](QTcpSocket *client) { FaultyHost::reset(client); };
+    case Fault::ResetAfterPartOfACode:
+        return [](QTcpSocket *client) { client->write(faultLearnedCode().first(10)); };
+    default:
+        return {};
+    }
+}
+
 } // namespace lumetra::test
