@@ -13,6 +13,12 @@ TrafficLog::TrafficLog(qint64 byteBudget, QObject *parent)
 
 void TrafficLog::record(TrafficEntry entry)
 {
+    // A socket's read can hand over its bytes in a piece of its own read buffer, many times
+    // larger than they are (a 1 KiB arrival in a 16 KiB block). Kept as it is, such an entry
+    // would hold the whole block while the budget counts only its bytes: the log would hold
+    // over ten times its budget. A compact copy costs what the bytes cost.
+    if (entry.bytes.capacity() > entry.bytes.size() + entry.bytes.size() / 4 + 64)
+        entry.bytes = QByteArray(entry.bytes.constData(), entry.bytes.size());
     m_used += cost(entry);
     m_entries.push_back(std::move(entry));
     dropBeyondBudget();

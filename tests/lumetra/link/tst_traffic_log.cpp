@@ -46,6 +46,7 @@ private slots:
     void budgetDropsTheOldest();
     void newestEntryStaysWhenItAloneExceedsTheBudget();
     void lowerBudgetDropsAtOnce();
+    void entriesHoldNoMoreThanTheirBytes();
     void fileText();
     void fileTextAfterDropping();
     void fileTargetPath_data();
@@ -230,6 +231,29 @@ void TestTrafficLog::lowerBudgetDropsAtOnce()
     QCOMPARE(log.at(8).bytes, QByteArray(1024, char(8)));
     log.setByteBudget(1024 * 1024);
     QCOMPARE(changes.size(), 1); // nothing more to drop, nothing changed
+}
+
+// A socket hands over an arrival as a piece of its read buffer; the budget counts the bytes, so
+// an entry must not keep the rest of that buffer alive.
+void TestTrafficLog::entriesHoldNoMoreThanTheirBytes()
+{
+    TrafficLog log(40 * (1024 + TrafficLog::entryOverhead));
+    for (int i = 0; i < 100; ++i) {
+        QByteArray piece(16 * 1024, char(i));
+        piece.truncate(1024); // keeps the 16 KiB block
+        QVERIFY(piece.capacity() >= 16 * 1024);
+        log.record(run(Kind::Received, piece));
+    }
+    QCOMPARE(log.size(), 40);
+    qint64 held = 0;
+    for (qint64 serial = log.firstSerial(); serial < log.endSerial(); ++serial) {
+        QCOMPARE(log.at(serial).bytes, QByteArray(1024, char(serial)));
+        held += log.at(serial).bytes.capacity();
+    }
+    QVERIFY2(
+        held <= 2 * log.usedBytes(),
+        qPrintable(
+            QStringLiteral("%1 bytes held for a budget of %2").arg(held).arg(log.byteBudget())));
 }
 
 void TestTrafficLog::fileText()
