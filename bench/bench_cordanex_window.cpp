@@ -1,10 +1,12 @@
 // One click of 确定 with a long-used output box: the click's cost must follow what it adds, not
-// what the box already holds. The real window, offscreen, with 20 MB of earlier commands.
+// what the box already holds. The real window, offscreen, with 20 MB of earlier commands. A
+// 中控命令 click replaces what the box holds, and costs what it takes away.
 
 #include "common/qt_benchmark_main.h"
 #include "window/assistant_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 namespace {
+
+const QString heldLine = QStringLiteral("EE B3 00 03 00 01 02 03 04 05 06 07 08 09 FF FC FF FF\n");
 
 // range(0): megabytes already in the box; range(1): 1 to repaint the box after each click.
 void BM_ClickWithFullOutputBox(benchmark::State &state)
@@ -24,8 +28,7 @@ void BM_ClickWithFullOutputBox(benchmark::State &state)
     auto *input = window.findChild<QLineEdit *>(QStringLiteral("inputBox"));
     auto *ok = window.findChild<QPushButton *>(QStringLiteral("okButton"));
 
-    const QString line = QStringLiteral("EE B3 00 03 00 01 02 03 04 05 06 07 08 09 FF FC FF FF\n");
-    output->setPlainText(line.repeated(heldBytes / line.size()));
+    output->setPlainText(heldLine.repeated(heldBytes / heldLine.size()));
     input->setText(QStringLiteral("01 02 03"));
     QCoreApplication::processEvents();
 
@@ -37,11 +40,36 @@ void BM_ClickWithFullOutputBox(benchmark::State &state)
     }
 }
 
+// range(0): megabytes in the box that one 中控命令 click replaces.
+void BM_EscapedClickReplacesFullOutputBox(benchmark::State &state)
+{
+    const QString held = heldLine.repeated(state.range(0) * 1024 * 1024 / heldLine.size());
+    cordanex::AssistantWindow window;
+    window.show();
+    auto *output = window.findChild<QPlainTextEdit *>(QStringLiteral("outputBox"));
+    window.findChild<QLineEdit *>(QStringLiteral("inputBox"))->setText(QStringLiteral("01 02 03"));
+    window.findChild<QCheckBox *>(QStringLiteral("escapedFormCheck"))->setChecked(true);
+    auto *ok = window.findChild<QPushButton *>(QStringLiteral("okButton"));
+
+    for (auto _ : state) {
+        state.PauseTiming();
+        output->setPlainText(held);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        ok->click();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_ClickWithFullOutputBox)
     ->ArgsProduct({{0, 20}, {0, 1}})
     ->ArgNames({"held_MB", "repaint"})
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EscapedClickReplacesFullOutputBox)
+    ->Arg(20)
+    ->ArgName("held_MB")
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 QT_BENCHMARK_MAIN()

@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <limits>
 #include <memory>
@@ -94,6 +95,7 @@ AssistantWindow::AssistantWindow(QWidget *parent)
     setFont(uiFont);
 
     createControls();
+    installRedoKey();
     installExplainCommand();
     m_inputBox->setFocus();
     FillDeviceIdList();
@@ -269,22 +271,63 @@ void AssistantWindow::runCommandBuilder()
     showCommandOutput(BuildCommandOutput(ReadCommandForm()));
 }
 
+namespace {
+
+// Whether the box's text, as GBK, ends in CR LF. Every line break of the box is CR LF in its GBK
+// text: a paragraph break, and the line separator that Shift+Enter types, both of which Qt's
+// plain text gives as LF. Looks at the last character only, whatever the box holds.
+bool endsInLineBreak(const QTextDocument &document)
+{
+    // characterCount() counts the paragraph separator after the last block as well.
+    const int last = document.characterCount() - 2;
+    if (last < 0)
+        return false;
+    const QChar character = document.characterAt(last);
+    return character == QChar::ParagraphSeparator || character == QChar::LineSeparator;
+}
+
+} // namespace
+
+// The click's text goes into the box as one edit, so that the box's own undo takes it back and
+// redoes it whole, the earlier text a 中控命令 click replaced included. An append touches only
+// the end of the box.
 void AssistantWindow::showCommandOutput(const CommandOutput &output)
 {
-    QTextCursor cursor(m_outputBox->document());
+    QTextDocument &document = *m_outputBox->document();
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     if (output.replacesBox) {
-        m_outputBox->setPlainText(gbk::toEditorText(output.text));
-        cursor.movePosition(QTextCursor::End);
+        cursor.select(QTextCursor::Document);
     } else {
         cursor.movePosition(QTextCursor::End);
-        cursor.insertText(gbk::toEditorText(output.text));
+        // A line the user typed or pasted without a break after it would run into the command
+        // and reach the host as one broken command.
+        if (!document.isEmpty() && !endsInLineBreak(document))
+            cursor.insertText(QStringLiteral("\n"));
     }
+    cursor.insertText(gbk::toEditorText(output.text));
+    cursor.endEditBlock();
     m_outputBox->setTextCursor(cursor);
     m_outputBox->ensureCursorVisible();
     // The caret sits on the empty line after the last CR LF; scroll fully down so that the
     // whole of the new text's last line is in view as well.
     QScrollBar *bar = m_outputBox->verticalScrollBar();
     bar->setValue(bar->maximum());
+}
+
+// The box redoes on Ctrl+Shift+Z everywhere, on Ctrl+Y only where the platform says so (not on
+// an X11 desktop); users of the host's Windows tools press Ctrl+Y.
+void AssistantWindow::installRedoKey()
+{
+    const QKeySequence ctrlY(Qt::CTRL | Qt::Key_Y);
+    if (QKeySequence::keyBindings(QKeySequence::Redo).contains(ctrlY))
+        return;
+    auto *redo = new QAction(m_outputBox);
+    redo->setObjectName(QStringLiteral("redoCtrlYAction"));
+    redo->setShortcut(ctrlY);
+    redo->setShortcutContext(Qt::WidgetShortcut);
+    m_outputBox->addAction(redo);
+    connect(redo, &QAction::triggered, m_outputBox, &QPlainTextEdit::redo);
 }
 
 void AssistantWindow::installExplainCommand()

@@ -57,6 +57,7 @@ private:
     void runCommandBuilder();
     void showCommandOutput(const CommandOutput &output);
 
+    void installRedoKey();
     void installExplainCommand();
     void showOutputMenu(const QPoint &pos);
     void explainLine(const QString &line);

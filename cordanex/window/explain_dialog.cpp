@@ -95,12 +95,18 @@ void ExplainDialog::showExplanation(const QString &line, const CommandExplanatio
         gbk::toUnicode(explanation.isValid() ? explanation.summary : explanation.message));
     m_fieldTable->setRowCount(0);
     m_fieldTable->setRowCount(int(explanation.rows.size()));
+    QFont headingFont = m_fieldTable->font();
+    headingFont.setBold(true);
     for (int row = 0; row < m_fieldTable->rowCount(); ++row) {
         const ExplanationRow &part = explanation.rows.at(row);
-        m_fieldTable->setItem(row, bytesColumn, new QTableWidgetItem(gbk::toUnicode(part.bytes)));
-        m_fieldTable->setItem(row, fieldColumn, new QTableWidgetItem(gbk::toUnicode(part.field)));
-        m_fieldTable->setItem(row, meaningColumn,
-                              new QTableWidgetItem(gbk::toUnicode(part.meaning)));
+        const QByteArray texts[columnCount] = {part.bytes, part.field, part.meaning};
+        for (int column = 0; column < columnCount; ++column) {
+            auto *item = new QTableWidgetItem(gbk::toUnicode(texts[column]));
+            // The part of a line of several commands that the rows below it explain.
+            if (part.heading)
+                item->setFont(headingFont);
+            m_fieldTable->setItem(row, column, item);
+        }
     }
     m_fieldTable->setVisible(explanation.isValid());
 

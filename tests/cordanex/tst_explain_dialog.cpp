@@ -37,6 +37,8 @@ private slots:
     void explainApplyAndWriteAgain();
     void menuEntryExplainsTheClickedLine();
     void selectionIsExplainedAlone();
+    void pastedCommandWrittenAgainStaysALineOfItsOwn();
+    void commandsRunTogetherAreNamed();
     void lineThatIsNoCommand_data();
     void lineThatIsNoCommand();
     void escapeClosesOnlyTheDialog();
@@ -279,6 +281,50 @@ void TestExplainDialog::selectionIsExplainedAlone()
     QTest::mouseClick(control<QPushButton>(QStringLiteral("applyButton")), Qt::LeftButton);
     QTest::mouseClick(control<QPushButton>(QStringLiteral("okButton")), Qt::LeftButton);
     QCOMPARE(outputText(), command.toLatin1() + "\r\n");
+}
+
+// The worked flow with a pasted command that has no line break after it: 确定 writes the
+// command again on a line of its own, and that line explains as one command.
+void TestExplainDialog::pastedCommandWrittenAgainStaysALineOfItsOwn()
+{
+    const QByteArray command = "EE B3 00 03 00 41 42 FF FC FF FF";
+    pasteIntoOutputBox(QString::fromLatin1(command));
+    explainWithShortcut();
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("applyButton")), Qt::LeftButton);
+    QTRY_VERIFY(!dialog()->isVisible());
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("okButton")), Qt::LeftButton);
+    QCOMPARE(outputText(), command + "\r\n" + command + "\r\n");
+
+    QTest::keyClick(outputBox(), Qt::Key_Up);
+    explainWithShortcut();
+    QCOMPARE(control<QLabel>(QStringLiteral("summaryLabel"))->text(),
+             QStringLiteral("发送命令：从COM1发送2字节数据"));
+}
+
+// A line of two commands, as 确定 used to write after such a paste, says so, shows each part
+// under a heading and cannot be applied.
+void TestExplainDialog::commandsRunTogetherAreNamed()
+{
+    pasteIntoOutputBox(
+        QStringLiteral("EE B3 00 03 00 41 42 FF FC FF FFEE B3 00 03 00 41 42 FF FC FF FF"));
+    explainWithShortcut();
+    QCOMPARE(control<QLabel>(QStringLiteral("summaryLabel"))->text(),
+             QStringLiteral("这一行有2段命令连在一起，主机收到的会是一条错误的命令；"
+                            "每条命令应单独占一行。"));
+    auto *table = control<QTableWidget>(QStringLiteral("fieldTable"));
+    QStringList headings;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, 1)->font().bold())
+            headings += table->item(row, 1)->text() + '|' + table->item(row, 2)->text();
+    }
+    QCOMPARE(headings,
+             (QStringList{QStringLiteral("第1段（第1-11字节）|发送命令：从COM1发送2字节数据"),
+                          QStringLiteral("第2段（第12-22字节）|发送命令：从COM1发送2字节数据")}));
+    QVERIFY(control<QLabel>(QStringLiteral("notesLabel"))
+                ->text()
+                .startsWith(QStringLiteral("第1段的命令尾FF FC FF FF之后没有换行，第12字节起紧接着"
+                                           "第2段。")));
+    QVERIFY(!control<QPushButton>(QStringLiteral("applyButton"))->isEnabled());
 }
 
 void TestExplainDialog::lineThatIsNoCommand_data()
