@@ -1,6 +1,5 @@
 #include "window/assistant_window.h"
 
-#include "builder/command_explainer.h"
 #include "builder/form_entries.h"
 #include "builder/hex_digits.h"
 #include "desktop/gbk_text_entry.h"
@@ -385,7 +384,7 @@ void AssistantWindow::explainLine(const QString &line)
         connect(m_explainDialog, &ExplainDialog::applyRequested, this,
                 &AssistantWindow::applyCommandForm);
     }
-    m_explainDialog->showExplanation(text, explainCommand(gbk::fromEditorText(text)));
+    m_explainDialog->explainLine(text);
     m_explainDialog->show();
     m_explainDialog->raise();
     m_explainDialog->activateWindow();

@@ -8,13 +8,35 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <limits>
 
 namespace cordanex {
 
 namespace {
 
 enum Column { bytesColumn, fieldColumn, meaningColumn, columnCount };
+
+// The line keeps to GBK like every box, but keeps its line breaks: a selection of several
+// lines is explained as it is, and the explanation names the break.
+class GbkCharactersValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &input, int &position) const override
+    {
+        const QString kept = gbk::keepGbkCharacters(input);
+        if (kept.size() != input.size()) {
+            position = int(gbk::keepGbkCharacters(input.left(position)).size());
+            input = kept;
+        }
+        return Acceptable;
+    }
+};
 
 QLabel *createWrappingLabel(QWidget *parent, const char *name)
 {
@@ -40,7 +62,14 @@ ExplainDialog::ExplainDialog(QWidget *parent)
 
     m_explainedLine = new QLineEdit(this);
     m_explainedLine->setObjectName(QStringLiteral("explainedLine"));
-    m_explainedLine->setReadOnly(true);
+    m_explainedLine->setAccessibleName(QStringLiteral("要解析的命令"));
+    m_explainedLine->setToolTip(QStringLiteral("可以在这里修改命令，解析随之更新"));
+    // A pasted run of commands must not be cut short: the explainer says what is wrong with it.
+    m_explainedLine->setMaxLength(std::numeric_limits<int>::max());
+    m_explainedLine->setValidator(new GbkCharactersValidator(m_explainedLine));
+    m_explainTimer = new QTimer(this);
+    m_explainTimer->setSingleShot(true);
+    m_explainTimer->setInterval(0);
 
     m_summaryLabel = createWrappingLabel(this, "summaryLabel");
     QFont summaryFont = m_summaryLabel->font();
@@ -81,14 +110,27 @@ ExplainDialog::ExplainDialog(QWidget *parent)
     layout->addWidget(m_notesLabel);
     layout->addLayout(buttons);
 
+    connect(m_explainedLine, &QLineEdit::textEdited, m_explainTimer, qOverload<>(&QTimer::start));
+    connect(m_explainTimer, &QTimer::timeout, this, &ExplainDialog::explainEditedLine);
     connect(m_applyButton, &QPushButton::clicked, this, &ExplainDialog::applyForm);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void ExplainDialog::showExplanation(const QString &line, const CommandExplanation &explanation)
+void ExplainDialog::explainLine(const QString &line)
 {
     m_explainedLine->setText(line);
     m_explainedLine->setCursorPosition(0);
+    explainEditedLine();
+}
+
+void ExplainDialog::explainEditedLine()
+{
+    m_explainTimer->stop();
+    showExplanation(explainCommand(gbk::fromEditorText(m_explainedLine->text())));
+}
+
+void ExplainDialog::showExplanation(const CommandExplanation &explanation)
+{
     m_form = explanation.form;
 
     m_summaryLabel->setText(
@@ -121,10 +163,14 @@ void ExplainDialog::showExplanation(const QString &line, const CommandExplanatio
         m_applyButton->setDefault(true);
     else
         m_closeButton->setDefault(true);
+    emit explanationShown();
 }
 
 void ExplainDialog::applyForm()
 {
+    // An edit made in this turn of the event loop is not explained yet.
+    if (m_explainTimer->isActive())
+        explainEditedLine();
     if (!m_form)
         return;
     emit applyRequested(*m_form);
