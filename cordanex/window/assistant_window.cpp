@@ -4,6 +4,7 @@
 #include "builder/hex_digits.h"
 #include "desktop/gbk_text_entry.h"
 #include "gbk/gbk_text.h"
+#include "window/batch_window.h"
 #include "window/explain_dialog.h"
 #include "window/olive_look.h"
 
@@ -27,6 +28,7 @@
 
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace cordanex {
 
@@ -80,9 +82,14 @@ QStringList chineseFaces(const QString &preferred)
 } // namespace
 
 AssistantWindow::AssistantWindow(QWidget *parent)
+    : AssistantWindow(makeDesktopBatchDialogs(), parent)
+{}
+
+AssistantWindow::AssistantWindow(std::shared_ptr<BatchDialogs> batchDialogs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_batchDialogs(std::move(batchDialogs))
 {
     setWindowTitle(QStringLiteral("Cordanex_V2.4"));
     setWindowIcon(applicationIcon());
@@ -96,6 +103,7 @@ AssistantWindow::AssistantWindow(QWidget *parent)
     createControls();
     installRedoKey();
     installExplainCommand();
+    installBatchCommand();
     m_inputBox->setFocus();
     FillDeviceIdList();
     m_deviceIdList->setCurrentIndex(0);
@@ -345,11 +353,13 @@ void AssistantWindow::installExplainCommand()
 
 void AssistantWindow::showOutputMenu(const QPoint &pos)
 {
-    // The box's standard menu with the explain entry below it. A right click does not move
-    // the caret, so without a selection the entry explains the line that was clicked.
+    // The box's standard menu with 批量生成… and the explain entry, last, below it. A right
+    // click does not move the caret, so without a selection the entry explains the line that
+    // was clicked.
     const std::unique_ptr<QMenu> menu(m_outputBox->createStandardContextMenu());
     menu->setObjectName(QStringLiteral("outputMenu"));
     menu->addSeparator();
+    menu->addAction(m_batchAction);
     QAction *explain = menu->addAction(m_explainAction->text());
     explain->setObjectName(QStringLiteral("explainCommandMenuEntry"));
     explain->setShortcut(m_explainAction->shortcut());
@@ -360,6 +370,25 @@ void AssistantWindow::showOutputMenu(const QPoint &pos)
         explainLine(clicked.hasSelection() ? clicked.selectedText() : clicked.block().text());
     });
     menu->exec(m_outputBox->viewport()->mapToGlobal(pos));
+}
+
+void AssistantWindow::installBatchCommand()
+{
+    m_batchAction = new QAction(QStringLiteral("批量生成…"), this);
+    m_batchAction->setObjectName(QStringLiteral("batchCommandAction"));
+    m_batchAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    m_batchAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_batchAction);
+    connect(m_batchAction, &QAction::triggered, this, &AssistantWindow::openBatchWindow);
+}
+
+void AssistantWindow::openBatchWindow()
+{
+    if (!m_batchWindow)
+        m_batchWindow = new BatchWindow([this] { return ReadCommandForm(); }, m_batchDialogs, this);
+    m_batchWindow->show();
+    m_batchWindow->raise();
+    m_batchWindow->activateWindow();
 }
 
 void AssistantWindow::explainCommandAtCaret()

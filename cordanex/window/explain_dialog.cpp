@@ -1,6 +1,7 @@
 #include "window/explain_dialog.h"
 
 #include "gbk/gbk_text.h"
+#include "window/gbk_characters_validator.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,7 +11,6 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QValidator>
 
 #include <limits>
 
@@ -19,24 +19,6 @@ namespace cordanex {
 namespace {
 
 enum Column { bytesColumn, fieldColumn, meaningColumn, columnCount };
-
-// The line keeps to GBK like every box, but keeps its line breaks: a selection of several
-// lines is explained as it is, and the explanation names the break.
-class GbkCharactersValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-
-    State validate(QString &input, int &position) const override
-    {
-        const QString kept = gbk::keepGbkCharacters(input);
-        if (kept.size() != input.size()) {
-            position = int(gbk::keepGbkCharacters(input.left(position)).size());
-            input = kept;
-        }
-        return Acceptable;
-    }
-};
 
 QLabel *createWrappingLabel(QWidget *parent, const char *name)
 {

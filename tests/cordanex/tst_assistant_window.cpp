@@ -3,13 +3,13 @@
 #include "window/olive_look.h"
 
 #include "builder_texts.h"
+#include "context_menu.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -20,7 +20,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -69,6 +68,7 @@ private:
     static void typeText(QWidget *widget, const QString &text);
     void pick(const QString &listName, const QString &entry);
     void perform(const QString &action);
+    void performAll(const QStringList &actions);
 
     std::unique_ptr<AssistantWindow> m_window;
 };
@@ -155,6 +155,15 @@ void TestAssistantWindow::perform(const QString &action)
         QTest::keySequence(output, QKeySequence(rest));
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown action: ") + action));
+    }
+}
+
+void TestAssistantWindow::performAll(const QStringList &actions)
+{
+    for (const QString &action : actions) {
+        perform(action);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
@@ -505,11 +514,9 @@ void TestAssistantWindow::undoAndRedoOfAClick()
     QFETCH(QStringList, keys);
     QFETCH(QByteArrayList, outputs);
 
-    for (const QString &action : actions) {
-        perform(action);
-        if (QTest::currentTestFailed())
-            return;
-    }
+    performAll(actions);
+    if (QTest::currentTestFailed())
+        return;
     for (qsizetype i = 0; i < keys.size(); ++i) {
         perform(QStringLiteral("keys ") + keys.at(i));
         QVERIFY2(outputText() == outputs.at(i),
@@ -531,26 +538,9 @@ void TestAssistantWindow::undoAndRedoFromTheBoxMenu()
 
     auto *output = control<QPlainTextEdit>(QStringLiteral("outputBox"));
     const auto chooseFromMenu = [output](const char *entryName) {
-        QString chosen;
-        QTimer::singleShot(0, output, [&chosen, entryName] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu)
-                return;
-            for (QAction *action : menu->actions()) {
-                if (action->objectName() == QLatin1String(entryName) && action->isEnabled()) {
-                    chosen = action->text();
-                    menu->setActiveAction(action);
-                    QTest::keyClick(menu, Qt::Key_Return);
-                    return;
-                }
-            }
-            menu->close();
-        });
-        const QPoint inside = output->viewport()->rect().center();
-        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, inside,
-                                     output->viewport()->mapToGlobal(inside));
-        QApplication::sendEvent(output->viewport(), &rightClick);
-        return chosen;
+        return menus::chooseFromContextMenu(output->viewport(), output->viewport()->rect().center(),
+                                            QLatin1String(entryName))
+            .chosen;
     };
 
     QVERIFY(!chooseFromMenu("edit-undo").isEmpty());

@@ -2,6 +2,9 @@
 
 #include "gbk/gbk_text.h"
 
+#include "builder_forms.h"
+#include "builder_texts.h"
+
 #include <QTest>
 
 using cordanex::BatchResult;
@@ -25,38 +28,16 @@ private slots:
 
 namespace {
 
-CommandForm form(int port, int baud, int format, PayloadMode mode)
-{
-    CommandForm form;
-    form.portCode = port;
-    form.baudCode = baud;
-    form.formatCode = format;
-    form.payloadMode = mode;
-    return form;
-}
+using forms::escaped;
+using forms::made;
+using forms::onRs485;
+using forms::withLineBreak;
 
-CommandForm withOptions(CommandForm form, bool lineBreak, bool escaped)
-{
-    form.addLineBreak = lineBreak;
-    form.escapedOutput = escaped;
-    return form;
-}
-
-CommandForm rs485(int device)
-{
-    CommandForm rs485 = form(8, 6, 0, PayloadMode::Hex);
-    rs485.rs485Device = device;
-    rs485.deviceCode = 12;
-    return rs485;
-}
-
-const QString badHex = QStringLiteral("请输入有效[0-9 A-F]的十六进制数据，然后按《确定》");
-const QString oddDigits = QStringLiteral("请输入偶数位有效的十六进制数据0-9，A-F。");
-const QString noData =
-    QStringLiteral("请先输入需要发送的数据内容，并选择要发送的数据格式，然后按《确定》");
-const QString tooLong =
-    QStringLiteral("抱歉，目前暂支持一条命令长度不超过255字节，特殊需求请联系厂家，谢谢。");
-const QString com1Words = QStringLiteral("COM1，9600，“字长8位,1位停止位,无奇偶校验”，HEX格式");
+const QString badHex = expected::shown(expected::notHexMessage());
+const QString oddDigits = expected::shown(expected::oddDigitCountMessage());
+const QString noData = expected::shown(expected::emptyPayloadMessage());
+const QString tooLong = expected::shown(expected::tooLongMessage());
+const QString com1Words = expected::com1BatchWords();
 
 // "name<TAB>payload" as a row of GBK text.
 QList<BatchRow> rowsOf(const QStringList &rows)
@@ -98,7 +79,7 @@ void TestCommandBatch::buildsEachRow_data()
     QTest::addColumn<QString>("summary");
 
     QTest::newRow("good, bad and empty rows in HEX")
-        << form(0, 3, 0, PayloadMode::Hex)
+        << made(0, 3, 0, PayloadMode::Hex)
         << QStringList{"电源开\t01 02", "\t",       "音量+\t0a", "输入1\tABC",
                        "\t03",          "空数据\t", " \t",       "全是空格\t   "}
         << QStringList{"command: EE B3 00 03 00 01 02 FF FC FF FF",
@@ -118,7 +99,7 @@ void TestCommandBatch::buildsEachRow_data()
                        "全是空格|EE B3 00 03 00 FF FC FF FF"}
         << QStringLiteral("按%1生成了3条命令。4行的数据有误，见“命令”列。").arg(com1Words);
     QTest::newRow("ASCII with chinese names and data, with the line break")
-        << withOptions(form(2, 8, 10, PayloadMode::Ascii), true, false)
+        << withLineBreak(made(2, 8, 10, PayloadMode::Ascii))
         << QStringList{"开机\tPWR ON", "中文\t中", "255字节\t" + QString(255, 'x'),
                        "256字节\t" + QString(256, 'x')}
         << QStringList{"command: EE B3 02 08 0A 50 57 52 20 4F 4E 0D 0A FF FC FF FF",
@@ -135,8 +116,7 @@ void TestCommandBatch::buildsEachRow_data()
                           "命令。1行的数据有误，见“命令”列。");
     // Every row starts from an empty box: with 中控命令 no row replaces another.
     QTest::newRow("escaped form, one command per row")
-        << withOptions(form(0, 3, 0, PayloadMode::Hex), false, true)
-        << QStringList{"a\t01", "b\t02", "c\tzz"}
+        << escaped(made(0, 3, 0, PayloadMode::Hex)) << QStringList{"a\t01", "b\t02", "c\tzz"}
         << QStringList{"command: \\xEE\\xB3\\x00\\x03\\x00\\x01\\xFF\\xFC\\xFF\\xFF",
                        "command: \\xEE\\xB3\\x00\\x03\\x00\\x02\\xFF\\xFC\\xFF\\xFF",
                        "refused: " + badHex}
@@ -145,26 +125,23 @@ void TestCommandBatch::buildsEachRow_data()
         << QStringLiteral("按%1，中控命令生成了2条命令。1行的数据有误，见“命令”列。")
                .arg(com1Words);
     QTest::newRow("RS485 with another device")
-        << rs485(1) << QStringList{"投影机开\t55 AA"}
+        << onRs485(1, 12) << QStringList{"投影机开\t55 AA"}
         << QStringList{"command: EE B3 08 06 00 55 AA FF FC FF FF"}
         << QStringList{"投影机开|EE B3 08 06 00 55 AA FF FC FF FF"}
         << QStringLiteral("按RS485（其它设备），38400，“字长8位,1位停止位,无奇偶校验”，HEX格式"
                           "生成了1条命令。");
-    const QString relayRefusal =
-        QStringLiteral("RS485设备选的是VANTREL：它的继电器命令列表不接受数据，无法批量生成。"
-                       "要按数据生成命令，请在主窗口选“其它设备”或COM口；VANTREL的继电器命令"
-                       "请在主窗口按《确定》写出。");
+    const QString relayRefusal = expected::batchRelayRefusal();
     QTest::newRow("the relay device builds nothing")
-        << rs485(0) << QStringList{"投影机开\t55 AA", "\t"} << QStringList() << QStringList()
+        << onRs485(0, 12) << QStringList{"投影机开\t55 AA", "\t"} << QStringList() << QStringList()
         << relayRefusal;
     QTest::newRow("the relay device with an empty table")
-        << rs485(0) << QStringList() << QStringList() << QStringList() << relayRefusal;
+        << onRs485(0, 12) << QStringList() << QStringList() << QStringList() << relayRefusal;
     const QString nothing =
         QStringLiteral("表格里没有数据：请在“名称”和“数据”两列输入，或从电子表格粘贴。");
     QTest::newRow("only empty rows")
-        << form(0, 3, 0, PayloadMode::Hex) << QStringList{"\t", "\t"}
+        << made(0, 3, 0, PayloadMode::Hex) << QStringList{"\t", "\t"}
         << QStringList{"skipped", "skipped"} << QStringList() << nothing;
-    QTest::newRow("no rows") << form(0, 3, 0, PayloadMode::Hex) << QStringList() << QStringList()
+    QTest::newRow("no rows") << made(0, 3, 0, PayloadMode::Hex) << QStringList() << QStringList()
                              << QStringList() << nothing;
 }
 
