@@ -1,9 +1,12 @@
-// Explains arbitrary lines, and lines the builder wrote and that were then edited a little.
-// Besides crashes and sanitizer reports it checks:
+// Explains arbitrary lines, lines the builder wrote and that were then edited a little, and two
+// such lines run together. Besides crashes and sanitizer reports it checks:
 // - an explanation is either one message and nothing else, or a summary with rows;
-// - a channel frame gives no form;
+// - a channel frame gives no form; neither does a line of several commands, whose rows start
+//   with a heading and hold one for each part explained;
 // - when an explanation gives a form, the builder writes from that form a command that
-//   explains to the same thing (for a VANTREL relay line: the listing holds such a line).
+//   explains to the same thing (for a VANTREL relay line: the listing holds such a line);
+// - two command lines that each explain on their own, run together without their line break,
+//   explain as two parts, each under its heading with the rows it has alone.
 
 #include "builder/command_builder.h"
 #include "builder/command_explainer.h"
@@ -12,6 +15,8 @@
 
 #include <QByteArray>
 #include <QList>
+
+#include <algorithm>
 
 #include <cstddef>
 #include <cstdint>
@@ -45,6 +50,12 @@ bool sameExplanation(const CommandExplanation &a, const CommandExplanation &b)
     return !a.form || sameForm(*a.form, *b.form);
 }
 
+qsizetype headingCount(const CommandExplanation &explanation)
+{
+    return std::count_if(explanation.rows.cbegin(), explanation.rows.cend(),
+                         [](const cordanex::ExplanationRow &row) { return row.heading; });
+}
+
 void checkExplanation(const CommandExplanation &explanation)
 {
     if (!explanation.isValid()) {
@@ -57,6 +68,14 @@ void checkExplanation(const CommandExplanation &explanation)
         std::abort();
     if (explanation.kind == cordanex::CommandKind::ChannelFrame && explanation.form)
         std::abort();
+    const qsizetype headings = headingCount(explanation);
+    if (explanation.kind == cordanex::CommandKind::SeveralCommands) {
+        if (explanation.form || !explanation.rows.first().heading || headings < 2 ||
+            headings > cordanex::maxExplainedParts)
+            std::abort();
+    } else if (headings != 0) {
+        std::abort();
+    }
 }
 
 QList<QByteArray> linesOf(const QByteArray &text)
@@ -117,17 +136,57 @@ QByteArray builtLine(FuzzedDataProvider &input)
     return line;
 }
 
+// Two lines that each explain on their own as one command, run together: each is a part of
+// its own, explained as it was alone.
+void checkRunTogether(QByteArray first, const QByteArray &second)
+{
+    if (first.endsWith('\r'))
+        first.chop(1);
+    const CommandExplanation alone[] = {cordanex::explainCommand(first),
+                                        cordanex::explainCommand(second)};
+    for (const CommandExplanation &each : alone) {
+        if (!each.isValid() || each.kind == cordanex::CommandKind::SeveralCommands ||
+            each.kind == cordanex::CommandKind::ChannelFrame)
+            return;
+    }
+    const CommandExplanation both = cordanex::explainCommand(first + second);
+    checkExplanation(both);
+    if (both.kind != cordanex::CommandKind::SeveralCommands || headingCount(both) != 2)
+        std::abort();
+    qsizetype row = 0;
+    for (const CommandExplanation &each : alone) {
+        if (both.rows[row].meaning != each.summary)
+            std::abort();
+        ++row;
+        for (const cordanex::ExplanationRow &expected : each.rows) {
+            const cordanex::ExplanationRow &actual = both.rows[row++];
+            if (actual.heading || actual.bytes != expected.bytes ||
+                actual.field != expected.field || actual.meaning != expected.meaning)
+                std::abort();
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider input(data, size);
     QByteArray line;
-    if (input.ConsumeBool()) {
-        line = builtLine(input);
-    } else {
+    switch (input.ConsumeIntegralInRange(0, 2)) {
+    case 0: {
         const std::string raw = input.ConsumeRemainingBytesAsString();
         line = QByteArray(raw.data(), static_cast<qsizetype>(raw.size()));
+        break;
+    }
+    case 1:
+        line = builtLine(input);
+        break;
+    default: {
+        const QByteArray first = builtLine(input);
+        checkRunTogether(first, builtLine(input));
+        return 0;
+    }
     }
 
     const CommandExplanation explanation = cordanex::explainCommand(line);

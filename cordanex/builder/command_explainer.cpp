@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 namespace cordanex {
 
@@ -111,7 +112,9 @@ QString quotedCharacter(const QByteArray &line, qsizetype pos, qsizetype end)
 struct ReadLine
 {
     QByteArray bytes;
-    bool escaped = false;
+    // For each byte, whether it was the first of a run written after "\x": a command is in the
+    // escaped form when its first byte is.
+    std::vector<bool> escapedStart;
     QString error;
 };
 
@@ -124,7 +127,6 @@ ReadLine readHexLine(const QByteArray &line)
     while (end > 0 && (line[end - 1] == '\n' || line[end - 1] == '\r'))
         --end;
 
-    bool firstGroup = true;
     int character = 1; // number of the character at pos
     qsizetype pos = 0;
     while (pos < end) {
@@ -139,10 +141,6 @@ ReadLine readHexLine(const QByteArray &line)
         if (prefixed) {
             pos += 2;
             character += 2;
-        }
-        if (firstGroup) {
-            read.escaped = prefixed;
-            firstGroup = false;
         }
 
         const qsizetype runStart = pos;
@@ -169,9 +167,11 @@ ReadLine readHexLine(const QByteArray &line)
                     .arg(character - 1);
             return read;
         }
-        for (qsizetype i = runStart; i < pos; i += 2)
+        for (qsizetype i = runStart; i < pos; i += 2) {
+            read.escapedStart.push_back(prefixed && i == runStart);
             read.bytes.append(
                 static_cast<char>(hexDigitValue(line[i]) * 16 + hexDigitValue(line[i + 1])));
+        }
     }
     return read;
 }
@@ -423,18 +423,9 @@ CommandExplanation explainSendCommand(const SendCommand &command, const QByteArr
     return explanation;
 }
 
-} // namespace
-
-CommandExplanation explainCommand(const QByteArray &line)
+// One command's bytes, read from the line: a send command, a relay line or a channel frame.
+CommandExplanation explainBytes(const QByteArray &bytes, bool escaped)
 {
-    const ReadLine read = readHexLine(line);
-    if (!read.error.isEmpty())
-        return failure(read.error);
-    const QByteArray &bytes = read.bytes;
-    if (bytes.isEmpty())
-        return failure(QStringLiteral("这一行是空的，请把光标放在要解析的命令所在的行，"
-                                      "或选中一条命令，然后再解析。"));
-
     if (isChannelCode(byteAt(bytes, 0)))
         return explainChannelFrame(bytes);
 
@@ -467,7 +458,7 @@ CommandExplanation explainCommand(const QByteArray &line)
     command.port = byteAt(bytes, 2);
     command.baud = byteAt(bytes, 3);
     command.format = byteAt(bytes, 4);
-    command.escaped = read.escaped;
+    command.escaped = escaped;
     if (command.port >= sendPortEntries().size())
         return failure(QStringLiteral("第3字节%1不是有效的发送端口代码，应为00-07（COM1-COM8）"
                                       "或08（RS485）。")
@@ -497,6 +488,107 @@ CommandExplanation explainCommand(const QByteArray &line)
                            .arg(command.payload.size()));
 
     return explainSendCommand(command, bytes);
+}
+
+// --- Several commands on one line ---------------------------------------------------------
+
+// A head whose port, baud and format codes are ones the form has: EE B3 alone may well be data
+// (it is also a GBK character), but a head with valid codes is rarely anything but a command.
+bool commandHeadAt(const QByteArray &bytes, qsizetype pos)
+{
+    return startsWith(bytes, pos, headBytes, 2) && pos + payloadStart <= bytes.size() &&
+           byteAt(bytes, pos + 2) < sendPortEntries().size() &&
+           byteAt(bytes, pos + 3) < baudEntries().size() &&
+           byteAt(bytes, pos + 4) < dataFormatEntries().size();
+}
+
+bool endsInTail(const QByteArray &bytes, qsizetype from, qsizetype end)
+{
+    return end - 4 >= from && startsWith(bytes, end - 4, tailBytes, 4);
+}
+
+// Where each command of the line starts: at 0, after every tail that more bytes follow, and at
+// every head with valid codes in the middle. A channel frame is never cut: its IR data is raw
+// bytes, in which any run may stand.
+QList<qsizetype> partStarts(const QByteArray &bytes)
+{
+    QList<qsizetype> starts{0};
+    if (isChannelCode(byteAt(bytes, 0)))
+        return starts;
+    for (qsizetype pos = 1; pos < bytes.size(); ++pos) {
+        if (endsInTail(bytes, starts.last(), pos) || commandHeadAt(bytes, pos))
+            starts.append(pos);
+    }
+    return starts;
+}
+
+// A part's bytes in its heading row: the whole of anything as long as a command can be, else
+// the first bytes and the count.
+QByteArray headingBytes(const QByteArray &part)
+{
+    constexpr qsizetype longestCommand = payloadStart + maxPayloadBytes + 2 + 4;
+    constexpr qsizetype shownOfLonger = 16;
+    if (part.size() <= longestCommand)
+        return spacedHex(part);
+    return spacedHex(part.first(shownOfLonger)) +
+           gbk::fromUnicode(QStringLiteral(" …（共%1字节）").arg(part.size()));
+}
+
+CommandExplanation explainSeveral(const ReadLine &read, const QList<qsizetype> &starts)
+{
+    const QByteArray &bytes = read.bytes;
+    CommandExplanation explanation;
+    explanation.kind = CommandKind::SeveralCommands;
+    explanation.summary =
+        gbk::fromUnicode(QStringLiteral("这一行有%1段命令连在一起，主机收到的会是一条错误的命令；"
+                                        "每条命令应单独占一行。")
+                             .arg(starts.size()));
+
+    const qsizetype explained = std::min(starts.size(), maxExplainedParts);
+    for (qsizetype part = 0; part < explained; ++part) {
+        const qsizetype from = starts[part];
+        const qsizetype end = part + 1 < starts.size() ? starts[part + 1] : bytes.size();
+        const QByteArray partBytes = bytes.sliced(from, end - from);
+        const CommandExplanation each = explainBytes(partBytes, read.escapedStart[from]);
+        explanation.rows.append(
+            {headingBytes(partBytes),
+             gbk::fromUnicode(
+                 QStringLiteral("第%1段（第%2-%3字节）").arg(part + 1).arg(from + 1).arg(end)),
+             each.isValid() ? each.summary : each.message, true});
+        explanation.rows.append(each.rows);
+
+        if (end == bytes.size())
+            break;
+        const QString fault =
+            endsInTail(bytes, from, end)
+                ? QStringLiteral("第%1段的命令尾FF FC FF FF之后没有换行，第%2字节起紧接着第%3段。")
+                : QStringLiteral("第%1段缺少命令尾FF FC FF FF：第%2字节起又是命令头EE B3，"
+                                 "是第%3段的开头。");
+        explanation.notes.append(gbk::fromUnicode(fault.arg(part + 1).arg(end + 1).arg(part + 2)));
+    }
+    if (explained < starts.size())
+        explanation.notes.append(
+            gbk::fromUnicode(QStringLiteral("只列出了前%1段。").arg(explained)));
+    explanation.notes.append(
+        gbk::fromUnicode(QStringLiteral("一行里有几段命令时不能套用到表单：请只留下要套用的那一条"
+                                        "命令，再解析。")));
+    return explanation;
+}
+
+} // namespace
+
+CommandExplanation explainCommand(const QByteArray &line)
+{
+    const ReadLine read = readHexLine(line);
+    if (!read.error.isEmpty())
+        return failure(read.error);
+    if (read.bytes.isEmpty())
+        return failure(QStringLiteral("这一行是空的，请把光标放在要解析的命令所在的行，"
+                                      "或选中一条命令，然后再解析。"));
+    const QList<qsizetype> starts = partStarts(read.bytes);
+    if (starts.size() > 1)
+        return explainSeveral(read, starts);
+    return explainBytes(read.bytes, read.escapedStart.front());
 }
 
 } // namespace cordanex

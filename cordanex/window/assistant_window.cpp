@@ -1,10 +1,10 @@
 #include "window/assistant_window.h"
 
-#include "builder/command_explainer.h"
 #include "builder/form_entries.h"
 #include "builder/hex_digits.h"
 #include "desktop/gbk_text_entry.h"
 #include "gbk/gbk_text.h"
+#include "window/batch_window.h"
 #include "window/explain_dialog.h"
 #include "window/olive_look.h"
 
@@ -24,9 +24,11 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace cordanex {
 
@@ -80,9 +82,14 @@ QStringList chineseFaces(const QString &preferred)
 } // namespace
 
 AssistantWindow::AssistantWindow(QWidget *parent)
+    : AssistantWindow(makeDesktopBatchDialogs(), parent)
+{}
+
+AssistantWindow::AssistantWindow(std::shared_ptr<BatchDialogs> batchDialogs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_batchDialogs(std::move(batchDialogs))
 {
     setWindowTitle(QStringLiteral("Cordanex_V2.4"));
     setWindowIcon(applicationIcon());
@@ -94,7 +101,9 @@ AssistantWindow::AssistantWindow(QWidget *parent)
     setFont(uiFont);
 
     createControls();
+    installRedoKey();
     installExplainCommand();
+    installBatchCommand();
     m_inputBox->setFocus();
     FillDeviceIdList();
     m_deviceIdList->setCurrentIndex(0);
@@ -269,22 +278,63 @@ void AssistantWindow::runCommandBuilder()
     showCommandOutput(BuildCommandOutput(ReadCommandForm()));
 }
 
+namespace {
+
+// Whether the box's text, as GBK, ends in CR LF. Every line break of the box is CR LF in its GBK
+// text: a paragraph break, and the line separator that Shift+Enter types, both of which Qt's
+// plain text gives as LF. Looks at the last character only, whatever the box holds.
+bool endsInLineBreak(const QTextDocument &document)
+{
+    // characterCount() counts the paragraph separator after the last block as well.
+    const int last = document.characterCount() - 2;
+    if (last < 0)
+        return false;
+    const QChar character = document.characterAt(last);
+    return character == QChar::ParagraphSeparator || character == QChar::LineSeparator;
+}
+
+} // namespace
+
+// The click's text goes into the box as one edit, so that the box's own undo takes it back and
+// redoes it whole, the earlier text a 中控命令 click replaced included. An append touches only
+// the end of the box.
 void AssistantWindow::showCommandOutput(const CommandOutput &output)
 {
-    QTextCursor cursor(m_outputBox->document());
+    QTextDocument &document = *m_outputBox->document();
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
     if (output.replacesBox) {
-        m_outputBox->setPlainText(gbk::toEditorText(output.text));
-        cursor.movePosition(QTextCursor::End);
+        cursor.select(QTextCursor::Document);
     } else {
         cursor.movePosition(QTextCursor::End);
-        cursor.insertText(gbk::toEditorText(output.text));
+        // A line the user typed or pasted without a break after it would run into the command
+        // and reach the host as one broken command.
+        if (!document.isEmpty() && !endsInLineBreak(document))
+            cursor.insertText(QStringLiteral("\n"));
     }
+    cursor.insertText(gbk::toEditorText(output.text));
+    cursor.endEditBlock();
     m_outputBox->setTextCursor(cursor);
     m_outputBox->ensureCursorVisible();
     // The caret sits on the empty line after the last CR LF; scroll fully down so that the
     // whole of the new text's last line is in view as well.
     QScrollBar *bar = m_outputBox->verticalScrollBar();
     bar->setValue(bar->maximum());
+}
+
+// The box redoes on Ctrl+Shift+Z everywhere, on Ctrl+Y only where the platform says so (not on
+// an X11 desktop); users of the host's Windows tools press Ctrl+Y.
+void AssistantWindow::installRedoKey()
+{
+    const QKeySequence ctrlY(Qt::CTRL | Qt::Key_Y);
+    if (QKeySequence::keyBindings(QKeySequence::Redo).contains(ctrlY))
+        return;
+    auto *redo = new QAction(m_outputBox);
+    redo->setObjectName(QStringLiteral("redoCtrlYAction"));
+    redo->setShortcut(ctrlY);
+    redo->setShortcutContext(Qt::WidgetShortcut);
+    m_outputBox->addAction(redo);
+    connect(redo, &QAction::triggered, m_outputBox, &QPlainTextEdit::redo);
 }
 
 void AssistantWindow::installExplainCommand()
@@ -303,11 +353,13 @@ void AssistantWindow::installExplainCommand()
 
 void AssistantWindow::showOutputMenu(const QPoint &pos)
 {
-    // The box's standard menu with the explain entry below it. A right click does not move
-    // the caret, so without a selection the entry explains the line that was clicked.
+    // The box's standard menu with 批量生成… and the explain entry, last, below it. A right
+    // click does not move the caret, so without a selection the entry explains the line that
+    // was clicked.
     const std::unique_ptr<QMenu> menu(m_outputBox->createStandardContextMenu());
     menu->setObjectName(QStringLiteral("outputMenu"));
     menu->addSeparator();
+    menu->addAction(m_batchAction);
     QAction *explain = menu->addAction(m_explainAction->text());
     explain->setObjectName(QStringLiteral("explainCommandMenuEntry"));
     explain->setShortcut(m_explainAction->shortcut());
@@ -318,6 +370,25 @@ void AssistantWindow::showOutputMenu(const QPoint &pos)
         explainLine(clicked.hasSelection() ? clicked.selectedText() : clicked.block().text());
     });
     menu->exec(m_outputBox->viewport()->mapToGlobal(pos));
+}
+
+void AssistantWindow::installBatchCommand()
+{
+    m_batchAction = new QAction(QStringLiteral("批量生成…"), this);
+    m_batchAction->setObjectName(QStringLiteral("batchCommandAction"));
+    m_batchAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    m_batchAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_batchAction);
+    connect(m_batchAction, &QAction::triggered, this, &AssistantWindow::openBatchWindow);
+}
+
+void AssistantWindow::openBatchWindow()
+{
+    if (!m_batchWindow)
+        m_batchWindow = new BatchWindow([this] { return ReadCommandForm(); }, m_batchDialogs, this);
+    m_batchWindow->show();
+    m_batchWindow->raise();
+    m_batchWindow->activateWindow();
 }
 
 void AssistantWindow::explainCommandAtCaret()
@@ -342,7 +413,7 @@ void AssistantWindow::explainLine(const QString &line)
         connect(m_explainDialog, &ExplainDialog::applyRequested, this,
                 &AssistantWindow::applyCommandForm);
     }
-    m_explainDialog->showExplanation(text, explainCommand(gbk::fromEditorText(text)));
+    m_explainDialog->explainLine(text);
     m_explainDialog->show();
     m_explainDialog->raise();
     m_explainDialog->activateWindow();

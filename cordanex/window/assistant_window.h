@@ -1,8 +1,11 @@
 #pragma once
 
 #include "builder/command_builder.h"
+#include "window/batch_dialogs.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class QAction;
 class QButtonGroup;
@@ -16,6 +19,7 @@ class QRadioButton;
 
 namespace cordanex {
 
+class BatchWindow;
 class ExplainDialog;
 
 // The assistant's one window: the form at the top, the output box below it. The window only
@@ -31,6 +35,8 @@ public:
     static constexpr QSize outerSize{770, 445};
 
     explicit AssistantWindow(QWidget *parent = nullptr);
+    // The dialogs are those of the window 批量生成 (the file dialog and its questions).
+    explicit AssistantWindow(std::shared_ptr<BatchDialogs> batchDialogs, QWidget *parent = nullptr);
 
     // The form as it stands: the code of each list's selected entry, the options and the
     // input box's text as GBK, also while the box is disabled.
@@ -43,6 +49,10 @@ public:
     // Explains the output box's selected text, or the line holding its caret, in the explain
     // dialog (解析命令 in the box's menu, Ctrl+E).
     void explainCommandAtCaret();
+
+    // Opens the window 批量生成 (Ctrl+B, and 批量生成… in the output box's menu), which builds
+    // its commands with this window's form.
+    void openBatchWindow();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -57,7 +67,9 @@ private:
     void runCommandBuilder();
     void showCommandOutput(const CommandOutput &output);
 
+    void installRedoKey();
     void installExplainCommand();
+    void installBatchCommand();
     void showOutputMenu(const QPoint &pos);
     void explainLine(const QString &line);
 
@@ -77,6 +89,9 @@ private:
     QPlainTextEdit *m_outputBox = nullptr;
     QAction *m_explainAction = nullptr;
     ExplainDialog *m_explainDialog = nullptr; // created on the first explain
+    QAction *m_batchAction = nullptr;
+    std::shared_ptr<BatchDialogs> m_batchDialogs;
+    BatchWindow *m_batchWindow = nullptr; // created when first opened
 };
 
 } // namespace cordanex

@@ -1,6 +1,7 @@
 #include "window/explain_dialog.h"
 
 #include "gbk/gbk_text.h"
+#include "window/gbk_characters_validator.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -8,7 +9,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace cordanex {
 
@@ -40,7 +44,14 @@ ExplainDialog::ExplainDialog(QWidget *parent)
 
     m_explainedLine = new QLineEdit(this);
     m_explainedLine->setObjectName(QStringLiteral("explainedLine"));
-    m_explainedLine->setReadOnly(true);
+    m_explainedLine->setAccessibleName(QStringLiteral("要解析的命令"));
+    m_explainedLine->setToolTip(QStringLiteral("可以在这里修改命令，解析随之更新"));
+    // A pasted run of commands must not be cut short: the explainer says what is wrong with it.
+    m_explainedLine->setMaxLength(std::numeric_limits<int>::max());
+    m_explainedLine->setValidator(new GbkCharactersValidator(m_explainedLine));
+    m_explainTimer = new QTimer(this);
+    m_explainTimer->setSingleShot(true);
+    m_explainTimer->setInterval(0);
 
     m_summaryLabel = createWrappingLabel(this, "summaryLabel");
     QFont summaryFont = m_summaryLabel->font();
@@ -81,26 +92,45 @@ ExplainDialog::ExplainDialog(QWidget *parent)
     layout->addWidget(m_notesLabel);
     layout->addLayout(buttons);
 
+    connect(m_explainedLine, &QLineEdit::textEdited, m_explainTimer, qOverload<>(&QTimer::start));
+    connect(m_explainTimer, &QTimer::timeout, this, &ExplainDialog::explainEditedLine);
     connect(m_applyButton, &QPushButton::clicked, this, &ExplainDialog::applyForm);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void ExplainDialog::showExplanation(const QString &line, const CommandExplanation &explanation)
+void ExplainDialog::explainLine(const QString &line)
 {
     m_explainedLine->setText(line);
     m_explainedLine->setCursorPosition(0);
+    explainEditedLine();
+}
+
+void ExplainDialog::explainEditedLine()
+{
+    m_explainTimer->stop();
+    showExplanation(explainCommand(gbk::fromEditorText(m_explainedLine->text())));
+}
+
+void ExplainDialog::showExplanation(const CommandExplanation &explanation)
+{
     m_form = explanation.form;
 
     m_summaryLabel->setText(
         gbk::toUnicode(explanation.isValid() ? explanation.summary : explanation.message));
     m_fieldTable->setRowCount(0);
     m_fieldTable->setRowCount(int(explanation.rows.size()));
+    QFont headingFont = m_fieldTable->font();
+    headingFont.setBold(true);
     for (int row = 0; row < m_fieldTable->rowCount(); ++row) {
         const ExplanationRow &part = explanation.rows.at(row);
-        m_fieldTable->setItem(row, bytesColumn, new QTableWidgetItem(gbk::toUnicode(part.bytes)));
-        m_fieldTable->setItem(row, fieldColumn, new QTableWidgetItem(gbk::toUnicode(part.field)));
-        m_fieldTable->setItem(row, meaningColumn,
-                              new QTableWidgetItem(gbk::toUnicode(part.meaning)));
+        const QByteArray texts[columnCount] = {part.bytes, part.field, part.meaning};
+        for (int column = 0; column < columnCount; ++column) {
+            auto *item = new QTableWidgetItem(gbk::toUnicode(texts[column]));
+            // The part of a line of several commands that the rows below it explain.
+            if (part.heading)
+                item->setFont(headingFont);
+            m_fieldTable->setItem(row, column, item);
+        }
     }
     m_fieldTable->setVisible(explanation.isValid());
 
@@ -115,10 +145,14 @@ void ExplainDialog::showExplanation(const QString &line, const CommandExplanatio
         m_applyButton->setDefault(true);
     else
         m_closeButton->setDefault(true);
+    emit explanationShown();
 }
 
 void ExplainDialog::applyForm()
 {
+    // An edit made in this turn of the event loop is not explained yet.
+    if (m_explainTimer->isActive())
+        explainEditedLine();
     if (!m_form)
         return;
     emit applyRequested(*m_form);

@@ -37,6 +37,24 @@ inline QByteArray oddDigitCountMessage()
     return line(QStringLiteral("请输入偶数位有效的十六进制数据0-9，A-F。"));
 }
 
+// A message as a cell of 批量生成 shows it: without its CR LF and its leading spaces.
+inline QString shown(const QByteArray &message)
+{
+    return gbk::toUnicode(gbk::TrimSpaces(message.chopped(2)));
+}
+
+inline QString batchRelayRefusal()
+{
+    return QStringLiteral("RS485设备选的是VANTREL：它的继电器命令列表不接受数据，无法批量生成。"
+                          "要按数据生成命令，请在主窗口选“其它设备”或COM口；VANTREL的继电器命令"
+                          "请在主窗口按《确定》写出。");
+}
+
+inline QString com1BatchWords()
+{
+    return QStringLiteral("COM1，9600，“字长8位,1位停止位,无奇偶校验”，HEX格式");
+}
+
 // The VANTREL listing for one device code, with the port, baud and format codes of the
 // per-relay lines given as "08 06 00".
 inline QByteArray relayListing(const QByteArray &codes, const QByteArray &device)

@@ -3,6 +3,7 @@
 #include "window/olive_look.h"
 
 #include "builder_texts.h"
+#include "context_menu.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -41,6 +42,9 @@ private slots:
     void userSessions_data();
     void userSessions();
     void outputEndScrolledIntoView();
+    void undoAndRedoOfAClick_data();
+    void undoAndRedoOfAClick();
+    void undoAndRedoFromTheBoxMenu();
     void escapeCloses_data();
     void escapeCloses();
     void boxesHaveAccessibleNames();
@@ -64,6 +68,7 @@ private:
     static void typeText(QWidget *widget, const QString &text);
     void pick(const QString &listName, const QString &entry);
     void perform(const QString &action);
+    void performAll(const QStringList &actions);
 
     std::unique_ptr<AssistantWindow> m_window;
 };
@@ -113,7 +118,8 @@ void TestAssistantWindow::typeText(QWidget *widget, const QString &text)
 
 // One user action of a session: "pick <list> <entry>", "click <control>", "type <text>"
 // (replaces the input box's text), "paste <text>" (replaces it through the clipboard; ⏎ stands
-// for a line break), "note <text>" (typed into the output box, then Enter).
+// for a line break), "note <text>" (typed at the end of the output box, then Enter), "jot
+// <text>" (typed at its end, no Enter), "keys <sequence>" (pressed in the output box).
 void TestAssistantWindow::perform(const QString &action)
 {
     const QString verb = action.section(QLatin1Char(' '), 0, 0);
@@ -136,14 +142,28 @@ void TestAssistantWindow::perform(const QString &action)
         QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
         QGuiApplication::clipboard()->setText(QString(rest).replace(u'⏎', u'\n'));
         QTest::keySequence(input, QKeySequence::Paste);
-    } else if (verb == QLatin1String("note")) {
+    } else if (verb == QLatin1String("note") || verb == QLatin1String("jot")) {
         auto *output = control<QPlainTextEdit>(QStringLiteral("outputBox"));
         QTest::mouseClick(output->viewport(), Qt::LeftButton);
         QTest::keyClick(output, Qt::Key_End, Qt::ControlModifier);
         typeText(output, rest);
-        QTest::keyClick(output, Qt::Key_Return);
+        if (verb == QLatin1String("note"))
+            QTest::keyClick(output, Qt::Key_Return);
+    } else if (verb == QLatin1String("keys")) {
+        auto *output = control<QPlainTextEdit>(QStringLiteral("outputBox"));
+        output->setFocus();
+        QTest::keySequence(output, QKeySequence(rest));
     } else {
         QFAIL(qPrintable(QStringLiteral("unknown action: ") + action));
+    }
+}
+
+void TestAssistantWindow::performAll(const QStringList &actions)
+{
+    for (const QString &action : actions) {
+        perform(action);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
@@ -402,6 +422,31 @@ void TestAssistantWindow::userSessions_data()
         << QStringList{"note 备注：会议室", "type 01", "click okButton"}
         << gbk::fromUnicode(QStringLiteral("备注：会议室\r\n")) +
                "EE B3 00 03 00 01 FF FC FF FF\r\n";
+
+    // A command never runs into the line before it: a box that does not end in a line break
+    // gets one first. Shift+Enter's line break counts as one; spaces do not.
+    const QByteArray command01 = "EE B3 00 03 00 01 FF FC FF FF\r\n";
+    QTest::newRow("a line without its break gets one before the command")
+        << QStringList{"jot 备注", "type 01", "click okButton"}
+        << gbk::fromUnicode(QStringLiteral("备注\r\n")) + command01;
+    QTest::newRow("a pasted command without its break stays a line of its own")
+        << QStringList{"jot EE B3 00 03 00 41 42 FF FC FF FF", "type 01", "click okButton"}
+        << ab + command01;
+    QTest::newRow("a line ending in spaces gets a break")
+        << QStringList{"jot AB  ", "type 01", "click okButton"} << "AB  \r\n" + command01;
+    QTest::newRow("a line ended by Shift+Enter gets no second break")
+        << QStringList{"jot AB", "keys Shift+Return", "type 01", "click okButton"}
+        << "AB\r\n" + command01;
+    QTest::newRow("a box of one line break gets no second one")
+        << QStringList{"note ", "type 01", "click okButton"} << "\r\n" + command01;
+    QTest::newRow("a message after a line without its break")
+        << QStringList{"jot AB", "click okButton"} << "AB\r\n" + expected::emptyPayloadMessage();
+    QTest::newRow("a relay listing after a line without its break")
+        << QStringList{"jot AB", "pick sendPortList RS485", "click okButton"}
+        << "AB\r\n" + expected::relayListing("08 06 00", "01");
+    QTest::newRow("an escaped command after a line without its break replaces it")
+        << QStringList{"jot AB", "type 01", "click escapedFormCheck", "click okButton"}
+        << QByteArray("\\xEE\\xB3\\x00\\x03\\x00\\x01\\xFF\\xFC\\xFF\\xFF\r\n");
 }
 
 void TestAssistantWindow::userSessions()
@@ -428,6 +473,80 @@ void TestAssistantWindow::outputEndScrolledIntoView()
     QTRY_VERIFY(bar->maximum() > 0);
     QTRY_COMPARE(bar->value(), bar->maximum());
     QCOMPARE(outputText(), QByteArray("EE B3 00 03 00 01 02 03 FF FC FF FF\r\n").repeated(60));
+}
+
+void TestAssistantWindow::undoAndRedoOfAClick_data()
+{
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QStringList>("keys");       // pressed one after the other in the output box
+    QTest::addColumn<QByteArrayList>("outputs"); // the box after each of them
+
+    const QByteArray command01 = "EE B3 00 03 00 01 FF FC FF FF\r\n";
+    const QByteArray escaped01 = "\\xEE\\xB3\\x00\\x03\\x00\\x01\\xFF\\xFC\\xFF\\xFF\r\n";
+    const QByteArray note = gbk::fromUnicode(QStringLiteral("备注"));
+
+    QTest::newRow("appended commands, one click at a time")
+        << QStringList{"type 01", "click okButton", "click okButton"}
+        << QStringList{"Ctrl+Z", "Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Y"}
+        << QByteArrayList{command01, QByteArray(), command01, command01 + command01};
+    QTest::newRow("the text a 中控命令 click replaced comes back")
+        << QStringList{"type 01", "click okButton", "jot 备注", "click escapedFormCheck",
+                       "click okButton"}
+        << QStringList{"Ctrl+Z", "Ctrl+Shift+Z", "Ctrl+Z", "Ctrl+Y"}
+        << QByteArrayList{command01 + note, escaped01, command01 + note, escaped01};
+    QTest::newRow("a message that replaced the box with 中控命令")
+        << QStringList{"type 01", "click okButton", "click escapedFormCheck", "type zz",
+                       "click okButton"}
+        << QStringList{"Ctrl+Z", "Ctrl+Y"} << QByteArrayList{command01, expected::notHexMessage()};
+    QTest::newRow("the break put before a command goes with it")
+        << QStringList{"jot 备注", "type 01", "click okButton"}
+        << QStringList{"Ctrl+Z", "Ctrl+Shift+Z"} << QByteArrayList{note, note + "\r\n" + command01};
+    QTest::newRow("a relay listing as a whole")
+        << QStringList{"pick sendPortList RS485", "click okButton", "click okButton"}
+        << QStringList{"Ctrl+Z", "Ctrl+Y"}
+        << QByteArrayList{expected::relayListing("08 06 00", "01"),
+                          expected::relayListing("08 06 00", "01").repeated(2)};
+}
+
+void TestAssistantWindow::undoAndRedoOfAClick()
+{
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, keys);
+    QFETCH(QByteArrayList, outputs);
+
+    performAll(actions);
+    if (QTest::currentTestFailed())
+        return;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        perform(QStringLiteral("keys ") + keys.at(i));
+        QVERIFY2(outputText() == outputs.at(i),
+                 qPrintable(keys.at(i) + ": " + gbk::toUnicode(outputText())));
+    }
+}
+
+// Undo and redo of the box's right-click menu (撤销, 重做) take back and redo a click as the
+// keys do.
+void TestAssistantWindow::undoAndRedoFromTheBoxMenu()
+{
+    perform(QStringLiteral("type 01"));
+    perform(QStringLiteral("click okButton"));
+    perform(QStringLiteral("click escapedFormCheck"));
+    perform(QStringLiteral("type 02"));
+    perform(QStringLiteral("click okButton"));
+    const QByteArray escaped02 = "\\xEE\\xB3\\x00\\x03\\x00\\x02\\xFF\\xFC\\xFF\\xFF\r\n";
+    QCOMPARE(outputText(), escaped02);
+
+    auto *output = control<QPlainTextEdit>(QStringLiteral("outputBox"));
+    const auto chooseFromMenu = [output](const char *entryName) {
+        return menus::chooseFromContextMenu(output->viewport(), output->viewport()->rect().center(),
+                                            QLatin1String(entryName))
+            .chosen;
+    };
+
+    QVERIFY(!chooseFromMenu("edit-undo").isEmpty());
+    QCOMPARE(outputText(), QByteArray("EE B3 00 03 00 01 FF FC FF FF\r\n"));
+    QVERIFY(!chooseFromMenu("edit-redo").isEmpty());
+    QCOMPARE(outputText(), escaped02);
 }
 
 void TestAssistantWindow::escapeCloses_data()

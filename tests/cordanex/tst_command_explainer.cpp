@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
+
 using cordanex::BuildCommandText;
 using cordanex::CommandExplanation;
 using cordanex::CommandForm;
@@ -25,6 +27,9 @@ private slots:
     void explainsCommands();
     void reportsWhatIsWrong_data();
     void reportsWhatIsWrong();
+    void explainsEachOfSeveralCommands_data();
+    void explainsEachOfSeveralCommands();
+    void explainsOnlyTheFirstPartsOfALongRun();
     void everyBuiltCommandReadsBackToItsForm();
 };
 
@@ -103,12 +108,13 @@ const QString allRelays = QStringLiteral("02|操作|1-8路继电器一起操作"
 const QString listingNote12 = QStringLiteral(
     "套用到表单后按《确定》，写出的是12号设备的整份VANTREL继电器命令（22行），这一行是其中之一。");
 
+// A heading row, standing before each part of a line of several commands, starts with '#'.
 QStringList rowsOf(const CommandExplanation &explanation)
 {
     QStringList rows;
     for (const cordanex::ExplanationRow &row : explanation.rows)
-        rows += gbk::toUnicode(row.bytes) + '|' + gbk::toUnicode(row.field) + '|' +
-                gbk::toUnicode(row.meaning);
+        rows += (row.heading ? QStringLiteral("#") : QString()) + gbk::toUnicode(row.bytes) + '|' +
+                gbk::toUnicode(row.field) + '|' + gbk::toUnicode(row.meaning);
     return rows;
 }
 
@@ -403,6 +409,206 @@ void TestCommandExplainer::reportsWhatIsWrong()
     QVERIFY(!explanation.isValid());
     QVERIFY(explanation.rows.isEmpty());
     QVERIFY(!explanation.form);
+}
+
+namespace {
+
+const QString cannotApply =
+    QStringLiteral("一行里有几段命令时不能套用到表单：请只留下要套用的那一条命令，再解析。");
+
+QString severalSummary(int parts)
+{
+    return QStringLiteral("这一行有%1段命令连在一起，主机收到的会是一条错误的命令；"
+                          "每条命令应单独占一行。")
+        .arg(parts);
+}
+
+QString noLineBreakAfterTail(int part, int nextByte)
+{
+    return QStringLiteral("第%1段的命令尾FF FC FF FF之后没有换行，第%2字节起紧接着第%3段。")
+        .arg(part)
+        .arg(nextByte)
+        .arg(part + 1);
+}
+
+QString headWithoutTail(int part, int nextByte)
+{
+    return QStringLiteral(
+               "第%1段缺少命令尾FF FC FF FF：第%2字节起又是命令头EE B3，是第%3段的开头。")
+        .arg(part)
+        .arg(nextByte)
+        .arg(part + 1);
+}
+
+QString heading(const QString &bytes, int part, int from, int to, const QString &meaning)
+{
+    return QStringLiteral("#%1|第%2段（第%3-%4字节）|%5")
+        .arg(bytes)
+        .arg(part)
+        .arg(from)
+        .arg(to)
+        .arg(meaning);
+}
+
+// "EE B3 00 03 00 41 FF FC FF FF": COM1, 9600, data "A".
+QStringList rowsOfComOneA(bool lineBreak = false)
+{
+    return sendRows(com1, baud9600, format0, {QStringLiteral("41|数据（1字节）|文本：“A”")},
+                    lineBreak);
+}
+
+} // namespace
+
+void TestCommandExplainer::explainsEachOfSeveralCommands_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("notes");
+
+    const QString a = QStringLiteral("EE B3 00 03 00 41 FF FC FF FF");
+    const QString sentA = QStringLiteral("发送命令：从COM1发送1字节数据");
+    // COM4, 19200, data 01 02: what the builder appends after a pasted line that had no break.
+    const QString com4 = QStringLiteral("EE B3 03 05 00 01 02 FF FC FF FF");
+    const QStringList com4Rows =
+        sendRows(QStringLiteral("03|发送端口|COM4"), QStringLiteral("05|波特率|19200"), format0,
+                 {QStringLiteral("01 02|数据（2字节）|不是可显示的文本")}, false);
+    const QString sentCom4 = QStringLiteral("发送命令：从COM4发送2字节数据");
+
+    QTest::newRow("a command written right after a pasted one")
+        << QByteArray("EE B3 00 03 00 41 FF FC FF FFEE B3 03 05 00 01 02 FF FC FF FF\r\n")
+        << severalSummary(2)
+        << QStringList{heading(a, 1, 1, 10, sentA)} + rowsOfComOneA() +
+               QStringList{heading(com4, 2, 11, 21, sentCom4)} + com4Rows
+        << QStringList{noLineBreakAfterTail(1, 11), cannotApply};
+    QTest::newRow("escaped after spaced: each part keeps its own form")
+        << QByteArray("EE B3 00 03 00 41 FF FC FF FF\\xEE\\xB3\\x03\\x05\\x00\\x01\\x02\\xFF"
+                      "\\xFC\\xFF\\xFF")
+        << severalSummary(2)
+        << QStringList{heading(a, 1, 1, 10, sentA)} + rowsOfComOneA() +
+               QStringList{
+                   heading(com4, 2, 11, 21, sentCom4 + QStringLiteral("（中控命令格式）"))} +
+               com4Rows
+        << QStringList{noLineBreakAfterTail(1, 11), cannotApply};
+    QTest::newRow("a head in the middle: the first command lost its tail")
+        << QByteArray("EE B3 00 03 00 42 EE B3 00 03 00 41 FF FC FF FF") << severalSummary(2)
+        << QStringList{heading(
+                           QStringLiteral("EE B3 00 03 00 42"), 1, 1, 6,
+                           QStringLiteral("缺少命令尾：发送命令应以FF FC FF FF结尾，这一行结束在"
+                                          "第6字节，最后是00 03 00 42。")),
+                       heading(a, 2, 7, 16, sentA)} +
+               rowsOfComOneA()
+        << QStringList{headWithoutTail(1, 7), cannotApply};
+    QTest::newRow("bytes after the tail that are no command")
+        << QByteArray("EE B3 00 03 00 41 0D 0A FF FC FF FF 0D 0A") << severalSummary(2)
+        << QStringList{heading(QStringLiteral("EE B3 00 03 00 41 0D 0A FF FC FF FF"), 1, 1, 12,
+                               sentA + QStringLiteral("，加换行"))} +
+               rowsOfComOneA(true) +
+               QStringList{
+                   heading(QStringLiteral("0D 0A"), 2, 13, 14,
+                           QStringLiteral("缺少命令头：发送命令应以EE B3开头，红外通道码应以"
+                                          "E3-EA开头，这一行的第1字节是0D。"))}
+        << QStringList{noLineBreakAfterTail(1, 13), cannotApply};
+    QTest::newRow("three relay lines of a listing run together")
+        << QByteArray("EE B3 08 06 00 4C 1C 07 01 0C 00 23 FF FC FF FF"
+                      "EE B3 08 06 00 4C 1C 07 01 0C 80 23 FF FC FF FF"
+                      "EE B3 08 06 00 4C 1C 07 02 0C FF 23 FF FC FF FF")
+        << severalSummary(3)
+        << QStringList{heading(QStringLiteral("EE B3 08 06 00 4C 1C 07 01 0C 00 23 FF FC FF FF"), 1,
+                               1, 16,
+                               QStringLiteral("VANTREL继电器命令：12号设备，开启第1路继电器"))} +
+               sendRows(rs485, baud38400, format0,
+                        relayRows(perRelay, QStringLiteral("00|动作|开启第1路继电器")), false) +
+               QStringList{
+                   heading(QStringLiteral("EE B3 08 06 00 4C 1C 07 01 0C 80 23 FF FC FF FF"), 2, 17,
+                           32, QStringLiteral("VANTREL继电器命令：12号设备，关闭第1路继电器"))} +
+               sendRows(rs485, baud38400, format0,
+                        relayRows(perRelay, QStringLiteral("80|动作|关闭第1路继电器")), false) +
+               QStringList{heading(
+                   QStringLiteral("EE B3 08 06 00 4C 1C 07 02 0C FF 23 FF FC FF FF"), 3, 33, 48,
+                   QStringLiteral("VANTREL继电器命令：12号设备，1-8路继电器立即关闭"))} +
+               sendRows(rs485, baud38400, format0,
+                        relayRows(allRelays, QStringLiteral("FF|动作|1-8路继电器立即关闭")), false)
+        << QStringList{noLineBreakAfterTail(1, 17), noLineBreakAfterTail(2, 33), cannotApply};
+
+    // A head in the data starts a command only with codes the form has: the highest port,
+    // baud and format codes do, one more does not, and neither does a head without its codes.
+    const QString head = QStringLiteral("EE B3 00 03 00 EE B3 %1 FF FC FF FF");
+    const QString codesMissing = QStringLiteral(
+        "缺少命令尾：发送命令应以FF FC FF FF结尾，这一行结束在第5字节，最后是B3 00 03 00。");
+    QTest::newRow("head in the data with codes 08 08 15")
+        << head.arg("08 08 15").toLatin1() << severalSummary(2)
+        << QStringList{heading(QStringLiteral("EE B3 00 03 00"), 1, 1, 5, codesMissing),
+                       heading(QStringLiteral("EE B3 08 08 15 FF FC FF FF"), 2, 6, 14,
+                               QStringLiteral("发送命令：从RS485发送0字节数据"))} +
+               sendRows(rs485, QStringLiteral("08|波特率|115200"),
+                        QStringLiteral("15|数据位设置|字长5位,2位停止位,空白0校验"),
+                        {QStringLiteral("|数据|无数据（0字节）")}, false)
+        << QStringList{headWithoutTail(1, 6), cannotApply};
+    for (const char *codes : {"09 08 15", "08 09 15", "08 08 16"}) {
+        QTest::addRow("head in the data with codes %s stays data", codes)
+            << head.arg(codes).toLatin1() << QString() << QStringList() << QStringList();
+    }
+    QTest::newRow("head and two codes at the end stay data")
+        << QByteArray("EE B3 00 03 00 41 EE B3 00 03") << QString() << QStringList()
+        << QStringList();
+    QTest::newRow("head and three codes at the end start a command")
+        << QByteArray("EE B3 00 03 00 41 EE B3 00 03 00") << severalSummary(2)
+        << QStringList{heading(
+                           QStringLiteral("EE B3 00 03 00 41"), 1, 1, 6,
+                           QStringLiteral("缺少命令尾：发送命令应以FF FC FF FF结尾，这一行结束在"
+                                          "第6字节，最后是00 03 00 41。")),
+                       heading(QStringLiteral("EE B3 00 03 00"), 2, 7, 11, codesMissing)}
+        << QStringList{headWithoutTail(1, 7), cannotApply};
+    // IR data is raw bytes: a channel frame holding a tail and a head is one frame.
+    QTest::newRow("channel frame holding a tail and a head")
+        << QByteArray("\\xE5\\xFF\\xFC\\xFF\\xFF\\xEE\\xB3\\x00\\x03\\x00") << QString()
+        << QStringList() << QStringList();
+}
+
+// A line of several commands gives one heading row and the rows of each part, names the fault
+// at each cut, and gives no form. Rows without a summary are lines read as one command (or as
+// one that cannot be read).
+void TestCommandExplainer::explainsEachOfSeveralCommands()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, notes);
+
+    const CommandExplanation explanation = explainCommand(line);
+    if (summary.isEmpty()) {
+        QVERIFY(explanation.kind != CommandKind::SeveralCommands);
+        QVERIFY(std::none_of(explanation.rows.cbegin(), explanation.rows.cend(),
+                             [](const cordanex::ExplanationRow &row) { return row.heading; }));
+        return;
+    }
+    QCOMPARE(gbk::toUnicode(explanation.message), QString());
+    QCOMPARE(int(explanation.kind), int(CommandKind::SeveralCommands));
+    QCOMPARE(gbk::toUnicode(explanation.summary), summary);
+    QCOMPARE(rowsOf(explanation), rows);
+    QCOMPARE(notesOf(explanation), notes);
+    QVERIFY(!explanation.form);
+}
+
+// Thousands of commands pasted as one line: every part is counted, the first ones explained.
+void TestCommandExplainer::explainsOnlyTheFirstPartsOfALongRun()
+{
+    const QByteArray command("EE B3 00 03 00 41 FF FC FF FF");
+    for (const qsizetype parts :
+         {cordanex::maxExplainedParts, cordanex::maxExplainedParts + 1, qsizetype(5000)}) {
+        const CommandExplanation explanation = explainCommand(command.repeated(parts));
+        QCOMPARE(gbk::toUnicode(explanation.summary), severalSummary(int(parts)));
+        const QStringList rows = rowsOf(explanation);
+        const auto headings = std::count_if(rows.cbegin(), rows.cend(),
+                                            [](const QString &row) { return row.startsWith('#'); });
+        QCOMPARE(headings, cordanex::maxExplainedParts);
+        QCOMPARE(rows.size(), cordanex::maxExplainedParts * (1 + rowsOfComOneA().size()));
+        const QStringList notes = notesOf(explanation);
+        QCOMPARE(notes.contains(QStringLiteral("只列出了前20段。")),
+                 parts > cordanex::maxExplainedParts);
+        QCOMPARE(notes.last(), cannotApply);
+    }
 }
 
 namespace {

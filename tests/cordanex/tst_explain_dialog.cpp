@@ -1,7 +1,10 @@
+#include "builder/command_explainer.h"
 #include "window/assistant_window.h"
+#include "window/explain_dialog.h"
 
 #include "builder_texts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -14,11 +17,14 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 using cordanex::AssistantWindow;
@@ -37,6 +43,12 @@ private slots:
     void explainApplyAndWriteAgain();
     void menuEntryExplainsTheClickedLine();
     void selectionIsExplainedAlone();
+    void pastedCommandWrittenAgainStaysALineOfItsOwn();
+    void commandsRunTogetherAreNamed();
+    void editedLineIsExplainedAgain_data();
+    void editedLineIsExplainedAgain();
+    void applyTakesTheLineAsEdited();
+    void editsOfOneTurnAreExplainedOnce();
     void lineThatIsNoCommand_data();
     void lineThatIsNoCommand();
     void escapeClosesOnlyTheDialog();
@@ -62,6 +74,8 @@ private:
     QByteArray outputText() const { return gbk::fromEditorText(outputBox()->toPlainText()); }
 
     void pasteIntoOutputBox(const QString &text);
+    void explainInDialog(const QString &line);
+    void editLine(const QString &keys);
     void pick(const char *listName, int position);
     void putFormInOtherState();
     void explainWithShortcut();
@@ -90,6 +104,48 @@ void TestExplainDialog::pasteIntoOutputBox(const QString &text)
     QTRY_COMPARE(QApplication::focusWidget(), box);
     QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+}
+
+// The line pasted into the empty output box and explained with Ctrl+E.
+void TestExplainDialog::explainInDialog(const QString &line)
+{
+    pasteIntoOutputBox(line);
+    explainWithShortcut();
+    QCOMPARE(control<QLineEdit>(QStringLiteral("explainedLine"))->text(), line);
+}
+
+// Edits the dialog's line with the keyboard: "End", "Home", "Right 3", "Backspace 2",
+// "Delete 22", "ShiftLeft 22" (select leftwards), "type <text>"; separated by commas.
+void TestExplainDialog::editLine(const QString &keys)
+{
+    auto *line = control<QLineEdit>(QStringLiteral("explainedLine"));
+    line->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), line);
+    for (const QString &step : keys.split(QStringLiteral(", "))) {
+        const QString name = step.section(QLatin1Char(' '), 0, 0);
+        const QString rest = step.section(QLatin1Char(' '), 1);
+        if (name == QLatin1String("type")) {
+            QTest::keyClicks(line, rest);
+            continue;
+        }
+        const int times = rest.isEmpty() ? 1 : rest.toInt();
+        const struct
+        {
+            const char *name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+        } keyTable[] = {{"End", Qt::Key_End, Qt::NoModifier},
+                        {"Home", Qt::Key_Home, Qt::NoModifier},
+                        {"Right", Qt::Key_Right, Qt::NoModifier},
+                        {"Backspace", Qt::Key_Backspace, Qt::NoModifier},
+                        {"Delete", Qt::Key_Delete, Qt::NoModifier},
+                        {"ShiftLeft", Qt::Key_Left, Qt::ShiftModifier}};
+        const auto *entry = std::find_if(std::begin(keyTable), std::end(keyTable),
+                                         [&name](const auto &k) { return name == k.name; });
+        QVERIFY2(entry != std::end(keyTable), qPrintable(step));
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(line, entry->key, entry->modifiers);
+    }
 }
 
 // Picks the entry at the position with the keyboard, which runs the list's rule.
@@ -279,6 +335,144 @@ void TestExplainDialog::selectionIsExplainedAlone()
     QTest::mouseClick(control<QPushButton>(QStringLiteral("applyButton")), Qt::LeftButton);
     QTest::mouseClick(control<QPushButton>(QStringLiteral("okButton")), Qt::LeftButton);
     QCOMPARE(outputText(), command.toLatin1() + "\r\n");
+}
+
+// The worked flow with a pasted command that has no line break after it: 确定 writes the
+// command again on a line of its own, and that line explains as one command.
+void TestExplainDialog::pastedCommandWrittenAgainStaysALineOfItsOwn()
+{
+    const QByteArray command = "EE B3 00 03 00 41 42 FF FC FF FF";
+    pasteIntoOutputBox(QString::fromLatin1(command));
+    explainWithShortcut();
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("applyButton")), Qt::LeftButton);
+    QTRY_VERIFY(!dialog()->isVisible());
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("okButton")), Qt::LeftButton);
+    QCOMPARE(outputText(), command + "\r\n" + command + "\r\n");
+
+    QTest::keyClick(outputBox(), Qt::Key_Up);
+    explainWithShortcut();
+    QCOMPARE(control<QLabel>(QStringLiteral("summaryLabel"))->text(),
+             QStringLiteral("发送命令：从COM1发送2字节数据"));
+}
+
+// A line of two commands, as 确定 used to write after such a paste, says so, shows each part
+// under a heading and cannot be applied.
+void TestExplainDialog::commandsRunTogetherAreNamed()
+{
+    pasteIntoOutputBox(
+        QStringLiteral("EE B3 00 03 00 41 42 FF FC FF FFEE B3 00 03 00 41 42 FF FC FF FF"));
+    explainWithShortcut();
+    QCOMPARE(control<QLabel>(QStringLiteral("summaryLabel"))->text(),
+             QStringLiteral("这一行有2段命令连在一起，主机收到的会是一条错误的命令；"
+                            "每条命令应单独占一行。"));
+    auto *table = control<QTableWidget>(QStringLiteral("fieldTable"));
+    QStringList headings;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, 1)->font().bold())
+            headings += table->item(row, 1)->text() + '|' + table->item(row, 2)->text();
+    }
+    QCOMPARE(headings,
+             (QStringList{QStringLiteral("第1段（第1-11字节）|发送命令：从COM1发送2字节数据"),
+                          QStringLiteral("第2段（第12-22字节）|发送命令：从COM1发送2字节数据")}));
+    QVERIFY(control<QLabel>(QStringLiteral("notesLabel"))
+                ->text()
+                .startsWith(QStringLiteral("第1段的命令尾FF FC FF FF之后没有换行，第12字节起紧接着"
+                                           "第2段。")));
+    QVERIFY(!control<QPushButton>(QStringLiteral("applyButton"))->isEnabled());
+}
+
+void TestExplainDialog::editedLineIsExplainedAgain_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<bool>("applicable");
+
+    const QString ab = QStringLiteral("EE B3 00 03 00 41 42 FF FC FF FF");
+    QTest::newRow("the second of two commands taken out")
+        << ab + ab << QStringLiteral("End, ShiftLeft 32, Delete")
+        << QStringLiteral("发送命令：从COM1发送2字节数据") << true;
+    QTest::newRow("a tail cut short")
+        << ab << QStringLiteral("End, Backspace 2")
+        << QStringLiteral("缺少命令尾：发送命令应以FF FC FF FF结尾，这一行结束在第10字节，"
+                          "最后是42 FF FC FF。")
+        << false;
+    QTest::newRow("a tail cut short and typed again")
+        << ab << QStringLiteral("End, Backspace 2, type ff")
+        << QStringLiteral("发送命令：从COM1发送2字节数据") << true;
+    QTest::newRow("another port typed over the code")
+        << ab << QStringLiteral("Home, Right 6, Delete 2, type 02")
+        << QStringLiteral("发送命令：从COM3发送2字节数据") << true;
+    QTest::newRow("a heading typed in front")
+        << ab << QStringLiteral("Home, type x")
+        << QStringLiteral("第1个字符“x”不是十六进制数字，命令只能由0-9、A-F组成。") << false;
+}
+
+// Every edit of the dialog's line explains it again: the message, the table and whether the
+// form can be applied follow the line as it now reads.
+void TestExplainDialog::editedLineIsExplainedAgain()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, keys);
+    QFETCH(QString, summary);
+    QFETCH(bool, applicable);
+
+    explainInDialog(line);
+    editLine(keys);
+    QTRY_COMPARE(control<QLabel>(QStringLiteral("summaryLabel"))->text(), summary);
+    QCOMPARE(control<QTableWidget>(QStringLiteral("fieldTable"))->isVisible(), applicable);
+    QCOMPARE(control<QPushButton>(QStringLiteral("applyButton"))->isEnabled(), applicable);
+    QCOMPARE(
+        QAccessible::queryAccessibleInterface(control<QLineEdit>(QStringLiteral("explainedLine")))
+            ->text(QAccessible::Name),
+        QStringLiteral("要解析的命令"));
+}
+
+// 套用到表单 right after an edit, before the event loop has turned, applies the edited line.
+void TestExplainDialog::applyTakesTheLineAsEdited()
+{
+    const QString ab = QStringLiteral("EE B3 00 03 00 41 42 FF FC FF FF");
+    pasteIntoOutputBox(ab + QStringLiteral("\n"));
+    QTest::keyClick(outputBox(), Qt::Key_Up);
+    explainWithShortcut();
+    editLine(QStringLiteral("Home, Right 6, Delete 2, type 07, End, ShiftLeft 17, type 55 AA FF FC "
+                            "FF FF"));
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("applyButton")), Qt::LeftButton);
+    QTRY_VERIFY(!dialog()->isVisible());
+    QCOMPARE(list("sendPortList")->currentText(), QStringLiteral("COM8"));
+    QCOMPARE(control<QLineEdit>(QStringLiteral("inputBox"))->text(), QStringLiteral("55 AA"));
+
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("okButton")), Qt::LeftButton);
+    QCOMPARE(outputText(), (ab + "\r\nEE B3 07 03 00 55 AA FF FC FF FF\r\n").toLatin1());
+}
+
+// Several edits in one turn of the event loop, a paste of thousands of commands among them,
+// give one explanation; a long run is explained in its first parts.
+void TestExplainDialog::editsOfOneTurnAreExplainedOnce()
+{
+    explainInDialog(QStringLiteral("EE B3 00 03 00 41 42 FF FC FF FF"));
+    auto *explainDialog = qobject_cast<cordanex::ExplainDialog *>(dialog());
+    QVERIFY(explainDialog);
+    QSignalSpy explained(explainDialog, &cordanex::ExplainDialog::explanationShown);
+    auto *line = control<QLineEdit>(QStringLiteral("explainedLine"));
+    const QString many = QStringLiteral("EE B3 00 03 00 41 42 FF FC FF FF").repeated(5000);
+    QApplication::clipboard()->setText(many);
+    line->setFocus();
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_Backspace);
+    QTest::keySequence(line, QKeySequence::Paste);
+    QTest::keyClicks(line, QStringLiteral("EE B3"));
+    QCOMPARE(explained.count(), 0);
+
+    QTRY_COMPARE(explained.count(), 1);
+    QCOMPARE(line->text(), many + QStringLiteral("EE B3"));
+    QVERIFY(control<QLabel>(QStringLiteral("summaryLabel"))
+                ->text()
+                .startsWith(QStringLiteral("这一行有5001段命令连在一起")));
+    QCOMPARE(control<QTableWidget>(QStringLiteral("fieldTable"))->rowCount(),
+             cordanex::maxExplainedParts * 8);
+    QCoreApplication::processEvents();
+    QCOMPARE(explained.count(), 1);
 }
 
 void TestExplainDialog::lineThatIsNoCommand_data()
