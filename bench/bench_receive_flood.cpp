@@ -1,7 +1,8 @@
 // A host that floods the link, through the real window (offscreen) over a loopback connection,
 // until the receive box holds everything. Reports the total time and the longest stall of the
 // event loop, seen by a 1 ms heartbeat timer, without and with an accessibility client
-// listening, and with one that also reads the line at the caret.
+// listening, and with one that also reads the line at the caret, and with the comparison window
+// (与接收框比较) open on a library row while the flood comes in.
 //
 // Memory is reported per received byte: the peak growth of the resident set during the flood
 // (the kernel's high-water mark, reset by writing 5 to /proc/self/clear_refs when the flood
@@ -12,6 +13,8 @@
 #include "common/process_memory.h"
 #include "common/qt_benchmark_main.h"
 #include "common/stall_watch.h"
+#include "library/compare_dialog.h"
+#include "library/library_panel.h"
 #include "link/host_link.h"
 #include "link/receive_view.h"
 #include "window/control_names.h"
@@ -22,6 +25,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -117,10 +121,27 @@ struct FloodResult
 // as the link's reads allow).
 enum class Pacing { PingPong, Stream };
 
-FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing)
+// The comparison window open on a library row of one learned code, the receive box emptied
+// again, as a user leaves it open while learning the next key.
+bool openComparison(bench::ConnectedWindow &connected)
+{
+    auto *panel = connected.window->findChild<LibraryPanel *>();
+    auto *list = connected.control<QTreeWidget>(control::libraryList);
+    const QByteArray code = QByteArray(48, '\x5A').toHex().toUpper();
+    if (!panel || !list || !panel->AppendRow("Power", "96", code))
+        return false;
+    list->topLevelItem(0)->setSelected(true);
+    connected.receiveBox->setPlainText(QString::fromLatin1(code));
+    panel->compareWithReceived();
+    connected.receiveBox->clear();
+    return panel->compareDialog() && panel->compareDialog()->isVisible();
+}
+
+FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing,
+                      bool comparing = false)
 {
     bench::ConnectedWindow connected;
-    if (!connected.connectToHost())
+    if (!connected.connectToHost() || (comparing && !openComparison(connected)))
         return {};
     QTcpSocket *host = connected.host;
     ReceiveView *box = connected.receiveBox;
@@ -193,7 +214,7 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing)
     return result;
 }
 
-void runFlood(benchmark::State &state, qsizetype chunkBytes, Pacing pacing)
+void runFlood(benchmark::State &state, qsizetype chunkBytes, Pacing pacing, bool comparing = false)
 {
     const qsizetype totalBytes = state.range(0) * 1024;
     const bool listening = state.range(1) != 0;
@@ -206,7 +227,7 @@ void runFlood(benchmark::State &state, qsizetype chunkBytes, Pacing pacing)
         std::unique_ptr<AccessibilityClient> client;
         if (listening)
             client = std::make_unique<AccessibilityClient>(state.range(1) == 2);
-        const FloodResult result = floodOnce(totalBytes, chunkBytes, pacing);
+        const FloodResult result = floodOnce(totalBytes, chunkBytes, pacing, comparing);
         if (!result.complete) {
             state.SkipWithError("the receive box did not get every byte");
             return;
@@ -252,6 +273,13 @@ void BM_ReceiveStream(benchmark::State &state)
     runFlood(state, 64 * 1024, Pacing::Stream);
 }
 
+// The flood of BM_ReceiveFlood (no accessibility client) with the comparison window closed
+// and open.
+void BM_ReceiveFloodComparing(benchmark::State &state)
+{
+    runFlood(state, 1024, Pacing::PingPong, state.range(2) != 0);
+}
+
 // The box alone, without the link and the event loop: 1 KiB arrivals' hex appended one after
 // the other, then painted. What the accessibility events add to an append shows here without
 // the noise of the loopback connection.
@@ -290,6 +318,15 @@ BENCHMARK(BM_ReceiveFlood)
     ->Args({10240, 0})
     ->Args({10240, 2})
     ->Args({51200, 0})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Total received in KiB, no accessibility client; the third argument is 0 with the comparison
+// window closed, 1 with it open.
+BENCHMARK(BM_ReceiveFloodComparing)
+    ->ArgNames({"KiB", "a11y", "compare"})
+    ->ArgsProduct({{1024, 10240}, {0}, {0, 1}})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
