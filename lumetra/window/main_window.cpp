@@ -9,6 +9,7 @@
 #include "window/ipv4_address_edit.h"
 #include "window/saved_settings.h"
 #include "window/start_geometry.h"
+#include "window/status_bar_part.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -222,15 +223,14 @@ void MainWindow::buildStatusBar()
     m_statusBar->setObjectName(control::statusBar);
     m_statusBar->setSizeGripEnabled(true);
 
-    m_statusPart0 = new QLabel(QStringLiteral("状态：软件准备就绪"), m_statusBar);
+    // Each part cuts a text too long for it and then shows the whole text as its tooltip.
+    m_statusPart0 = new StatusBarPart(QStringLiteral("状态：软件准备就绪"), m_statusBar);
     m_statusPart0->setObjectName(control::statusPart0);
-    m_statusPart1 =
-        new QLabel(QStringLiteral("学习操作：遥控器与接收头距离为2cm-6cm,面板灯亮表示进入学习状态,"
-                                  "学习成功后灯灭掉，软件收到数据后拿开遥控器。"),
-                   m_statusBar);
+    m_statusPart1 = new StatusBarPart(
+        QStringLiteral("学习操作：遥控器与接收头距离为2cm-6cm,面板灯亮表示进入学习状态,"
+                       "学习成功后灯灭掉，软件收到数据后拿开遥控器。"),
+        m_statusBar);
     m_statusPart1->setObjectName(control::statusPart1);
-    for (QLabel *part : {m_statusPart0, m_statusPart1})
-        part->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     // The parts' names are their texts, read out as they change; the description says which
     // part it is.
     m_statusBar->setAccessibleName(QStringLiteral("状态栏"));
