@@ -1,11 +1,15 @@
 #include "library/compare_dialog.h"
 
+#include "window/beside_main_window.h"
+
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace lumetra {
 
@@ -85,6 +89,15 @@ CompareDialog::CompareDialog(QWidget *parent)
     layout->addWidget(legend);
     layout->addWidget(buttons);
     resize(560, 460);
+}
+
+// Beside the main window the first time, rather than centred over the list it compares with;
+// later where the user left it (a position of its own keeps the dialog from centring itself).
+void CompareDialog::showEvent(QShowEvent *event)
+{
+    if (!std::exchange(m_placed, true))
+        placeBesideMainWindow(this);
+    QDialog::showEvent(event);
 }
 
 void CompareDialog::setComparison(const IrComparison &comparison, const QByteArray &keyName)

@@ -36,6 +36,9 @@ public:
     // Fills the window from the comparison of the receive box with the row named keyName (GBK).
     void setComparison(const IrComparison &comparison, const QByteArray &keyName);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void fillCodes(const IrComparison &comparison);
 
@@ -43,6 +46,7 @@ private:
     QLabel *m_figures = nullptr;
     QLabel *m_warnings = nullptr;
     QTextEdit *m_codes = nullptr;
+    bool m_placed = false;
 };
 
 } // namespace lumetra

@@ -64,6 +64,7 @@ private slots:
     void cutOffCodeAndFlawsAreNamed();
     void longCodesShowTheirStart();
     void compareWhileFilteredUsesTheRowInSight();
+    void opensBesideTheMainWindowThenWhereLeft();
 
 private:
     QMenu *openMenuAt(QPoint inViewport);
@@ -335,6 +336,32 @@ void TestLibraryCompare::compareWhileFilteredUsesTheRowInSight()
     QTRY_VERIFY(dialog() && dialog()->isVisible());
     QVERIFY(labelText(CompareDialog::figuresName).contains(QStringLiteral("码库【电视开机】")));
     QCOMPARE(labelText(CompareDialog::verdictName), QStringLiteral("两段红外码完全相同。"));
+}
+
+// The offscreen desktop is one screen of 800 × 800, and frames add 2 pixels on each side: a main
+// window 200 wide leaves room on its right for the window (560 × 460).
+void TestLibraryCompare::opensBesideTheMainWindowThenWhereLeft()
+{
+    QWidget &window = m_fixture->window();
+    window.resize(200, 543);
+    window.move(0, 0);
+    QCOMPARE(window.frameGeometry(), QRect(0, 0, 204, 547));
+    m_fixture->addRows({QStringLiteral("Power")});
+    m_fixture->selectRows({0});
+    m_fixture->setReceiveText(QStringLiteral("01"));
+    m_fixture->panel()->compareWithReceived();
+    QVERIFY(dialog() && dialog()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(dialog()));
+    QCOMPARE(dialog()->frameGeometry(), QRect(204, 0, 564, 464));
+
+    // Where the user moves it, it opens again, wherever the main window went meanwhile.
+    dialog()->move(30, 250);
+    QTest::keyClick(dialog(), Qt::Key_Escape);
+    QVERIFY(!dialog()->isVisible());
+    window.move(100, 100);
+    m_fixture->panel()->compareWithReceived();
+    QVERIFY(dialog()->isVisible());
+    QCOMPARE(dialog()->frameGeometry(), QRect(30, 250, 564, 464));
 }
 
 QTEST_MAIN(TestLibraryCompare)
