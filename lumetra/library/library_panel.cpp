@@ -4,6 +4,7 @@
 #include "library/compare_dialog.h"
 #include "library/ir_compare.h"
 #include "library/ir_library.h"
+#include "library/library_list.h"
 #include "library/library_search.h"
 #include "library/whole_file.h"
 
@@ -66,6 +67,10 @@ LibraryPanel::LibraryPanel(const LibraryControls &controls, std::shared_ptr<User
             &LibraryPanel::DeleteSelected);
     connect(m_controls.openButton, &QAbstractButton::clicked, this, &LibraryPanel::OpenDatabase);
     connect(m_controls.saveButton, &QAbstractButton::clicked, this, &LibraryPanel::SaveDatabase);
+    // What is highlighted is what is sent, however the user highlighted it; the selection
+    // changes the program makes leave the send box alone.
+    connect(m_controls.list, &LibraryList::movedByKeyboard, this, &LibraryPanel::ShowSelectedData);
+    connect(m_search, &LibrarySearch::rowFound, this, &LibraryPanel::ShowSelectedData);
 }
 
 void LibraryPanel::setUpList()

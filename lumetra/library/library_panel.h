@@ -18,18 +18,18 @@ class QAbstractButton;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
-class QTreeWidget;
 class QWidget;
 
 namespace lumetra {
 
 class CompareDialog;
+class LibraryList;
 class LibrarySearch;
 
 // The window's controls the library works with; the panel does not own them.
 struct LibraryControls
 {
-    QTreeWidget *list = nullptr;
+    LibraryList *list = nullptr;
     QLineEdit *keyNameBox = nullptr;
     // The receive box's whole text as GBK with CR LF line breaks, everything that has arrived
     // from the host included.
@@ -78,6 +78,8 @@ public slots:
     void ReplaceSelected();
     void RenameKey();
     void DeleteSelected();
+    // The send box takes the selected row's IR data: after every left click in the list, after
+    // every move the user makes in it from the keyboard, and when the search finds a row.
     void ShowSelectedData();
     void OpenDatabase();
     void SaveDatabase();

@@ -2,6 +2,7 @@
 
 #include "desktop/gbk_text_entry.h"
 #include "gbk/gbk_text.h"
+#include "library/library_list.h"
 #include "link/host_link.h"
 #include "link/receive_view.h"
 #include "window/app_look.h"
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTreeWidget>
 #include <QWindow>
 
 #include <memory>
@@ -180,7 +180,7 @@ void MainWindow::buildLibraryFileGroup()
     library.renameButton = makeButton(this, control::renameKeyButton, u"修改按键", 606, 32, 61, 34);
     library.deleteButton = makeButton(this, control::deleteButton, u"删除", 666, 32, 45, 34);
 
-    library.list = place(new QTreeWidget(this), control::libraryList, 384, 96, 328, 400);
+    library.list = place(new LibraryList(this), control::libraryList, 384, 96, 328, 400);
 }
 
 void MainWindow::buildLearningGroup()
