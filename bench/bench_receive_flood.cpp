@@ -13,7 +13,10 @@
 #include "common/process_memory.h"
 #include "common/qt_benchmark_main.h"
 #include "common/stall_watch.h"
+#include "gbk/gbk_text.h"
 #include "library/compare_dialog.h"
+#include "library/comparison_follower.h"
+#include "library/ir_compare.h"
 #include "library/library_panel.h"
 #include "link/host_link.h"
 #include "link/receive_view.h"
@@ -21,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTest>
@@ -114,6 +118,10 @@ struct FloodResult
     // during the flood and what is left once the box has been emptied.
     std::optional<long> peakKiB;
     std::optional<long> heldAfterClearKiB;
+    // With the comparison window open: the comparisons made during the flood, and how long
+    // after the box held everything the window showed the comparison of all of it.
+    qint64 comparisons = 0;
+    double compareSettleMs = 0;
 };
 
 // How the host writes: one chunk at a time, each once the window has taken the one before
@@ -191,6 +199,10 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing,
     QCoreApplication::sendPostedEvents();
     AccessibilityClient::forget();
 
+    ComparisonFollower *follower =
+        comparing ? connected.window->findChild<LibraryPanel *>()->comparisonFollower() : nullptr;
+    const qint64 comparisonsBefore = follower ? follower->comparisonsMade() : 0;
+
     bench::PeakResident memory;
     bench::StallWatch stalls;
     memory.start();
@@ -203,6 +215,21 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing,
     result.totalMs = stalls.stop();
     result.longestStallMs = stalls.longestStallMs();
     result.complete = complete;
+    if (follower) {
+        result.comparisons = follower->comparisonsMade() - comparisonsBefore;
+        QElapsedTimer settle;
+        settle.start();
+        QEventLoop loop;
+        QObject::connect(follower, &ComparisonFollower::updated, &loop, [&] {
+            if (!follower->isComparisonScheduled())
+                loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (follower->isComparisonScheduled())
+            loop.exec();
+        result.compareSettleMs = settle.nsecsElapsed() / 1e6;
+        result.complete = complete && follower->comparison().receivedLength == totalBytes;
+    }
     if (memory.measured()) {
         result.peakKiB = memory.stop();
         clearButton->click();
@@ -223,6 +250,8 @@ void runFlood(benchmark::State &state, qsizetype chunkBytes, Pacing pacing, bool
     long peakKiB = 0;
     long heldKiB = 0;
     bool measuredMemory = true;
+    qint64 comparisons = 0;
+    double settleMs = 0;
     for (auto _ : state) {
         std::unique_ptr<AccessibilityClient> client;
         if (listening)
@@ -239,6 +268,8 @@ void runFlood(benchmark::State &state, qsizetype chunkBytes, Pacing pacing, bool
             return;
         }
         events += listening ? AccessibilityClient::events() : 0;
+        comparisons += result.comparisons;
+        settleMs = std::max(settleMs, result.compareSettleMs);
         state.SetIterationTime(result.totalMs / 1000.0);
         longest = std::max(longest, result.longestStallMs);
         measuredMemory = measuredMemory && result.peakKiB && result.heldAfterClearKiB;
@@ -248,6 +279,11 @@ void runFlood(benchmark::State &state, qsizetype chunkBytes, Pacing pacing, bool
         }
     }
     state.counters["longest_stall_ms"] = longest;
+    if (comparing) {
+        state.counters["comparisons_during_flood"] =
+            double(comparisons) / double(state.iterations());
+        state.counters["compare_settle_ms"] = settleMs;
+    }
     if (pacing == Pacing::PingPong) {
         state.counters["events_per_arrival"] =
             double(events) / double(state.iterations() * (totalBytes / chunkBytes));
@@ -278,6 +314,22 @@ void BM_ReceiveStream(benchmark::State &state)
 void BM_ReceiveFloodComparing(benchmark::State &state)
 {
     runFlood(state, 1024, Pacing::PingPong, state.range(2) != 0);
+}
+
+// One comparison of a receive box flooded with the given number of bytes (its hex text) with a
+// learned code of 48 bytes: read where the text stands, as the comparison window does, or
+// converted to GBK and trimmed first (1), as 与接收框比较 did before the window followed the box.
+void BM_CompareReceiveBox(benchmark::State &state)
+{
+    const QString text = QString::fromLatin1(bench::floodChunk(state.range(0) * 1024).toHex());
+    const QByteArray code = QByteArray(48, '\x5A').toHex();
+    for (auto _ : state) {
+        const IrComparison comparison =
+            state.range(1) == 0 ? compareReceiveBoxText(text, code)
+                                : compareIrTexts(gbk::TrimSpaces(gbk::fromEditorText(text)), code);
+        benchmark::DoNotOptimize(comparison.equalCount);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 1024);
 }
 
 // The box alone, without the link and the event loop: 1 KiB arrivals' hex appended one after
@@ -326,9 +378,15 @@ BENCHMARK(BM_ReceiveFlood)
 // window closed, 1 with it open.
 BENCHMARK(BM_ReceiveFloodComparing)
     ->ArgNames({"KiB", "a11y", "compare"})
-    ->ArgsProduct({{1024, 10240}, {0}, {0, 1}})
+    ->ArgsProduct({{1024, 10240, 51200}, {0}, {0, 1}})
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Received KiB; the second argument is 0 for the text read in place, 1 for it converted first.
+BENCHMARK(BM_CompareReceiveBox)
+    ->ArgNames({"KiB", "converted"})
+    ->ArgsProduct({{1024, 10240}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ReceiveStream)

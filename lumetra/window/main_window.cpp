@@ -109,8 +109,13 @@ MainWindow::MainWindow(WindowServices services, QWidget *parent)
         [this](const QString &text) { setStatusText(text); }, this);
     m_channelPanel =
         std::make_unique<ChannelPanel>(*m_hostLink, m_channelControls, m_channelMemory, this);
-    m_libraryControls.receiveText = [this] { return m_receivePanel->receivedText(); };
+    m_libraryControls.receiveBoxText = [this] {
+        return m_receiveControls.receiveBox->toPlainText();
+    };
     m_libraryPanel = std::make_unique<LibraryPanel>(m_libraryControls, m_services.dialogs, this);
+    // The comparison window follows the receive box.
+    connect(m_receiveControls.receiveBox, &ReceiveView::textChanged, m_libraryPanel.get(),
+            &LibraryPanel::noteReceiveBoxChanged);
     installTrafficLogEntry();
 
     runCreatedStep();
