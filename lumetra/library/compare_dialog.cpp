@@ -106,7 +106,7 @@ CompareDialog::CompareDialog(QWidget *parent)
 void CompareDialog::showEvent(QShowEvent *event)
 {
     if (!std::exchange(m_placed, true))
-        placeBesideMainWindow(this);
+        placeBesideMainWindow(this, m_keepClear);
     QDialog::showEvent(event);
     emit shownChanged(true);
 }

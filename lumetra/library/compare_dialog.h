@@ -7,6 +7,7 @@
 #include "library/ir_compare.h"
 
 #include <QDialog>
+#include <QPointer>
 
 class QLabel;
 class QTextEdit;
@@ -37,6 +38,8 @@ public:
     void setComparison(const IrComparison &comparison, const QByteArray &keyName);
     // Says that the row compared was deleted or the list replaced.
     void showRowGone();
+    // The control the window is about, which its first place keeps clear of where it can.
+    void keepClearOf(const QWidget *control) { m_keepClear = control; }
 
 signals:
     void shownChanged(bool shown);
@@ -64,6 +67,7 @@ private:
     QLabel *m_warnings = nullptr;
     QTextEdit *m_codes = nullptr;
     bool m_placed = false;
+    QPointer<const QWidget> m_keepClear;
 };
 
 } // namespace lumetra

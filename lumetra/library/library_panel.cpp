@@ -282,6 +282,7 @@ CompareDialog *LibraryPanel::compareDialog() const
 void LibraryPanel::makeCompareWindow()
 {
     m_compareDialog = new CompareDialog(m_controls.list->window());
+    m_compareDialog->keepClearOf(m_controls.list);
     m_comparisonFollower = new ComparisonFollower(*m_controls.list->model(), KeyNameColumn,
                                                   IrDataColumn, m_controls.receiveBoxText, this);
     connect(m_comparisonFollower, &ComparisonFollower::updated, m_compareDialog, [this] {

@@ -9,7 +9,7 @@
 
 namespace lumetra {
 
-void placeBesideMainWindow(QWidget *window)
+void placeBesideMainWindow(QWidget *window, const QWidget *keepClear)
 {
     const QWidget *parent = window->parentWidget();
     if (!parent)
@@ -26,10 +26,14 @@ void placeBesideMainWindow(QWidget *window)
     const QMargins frame(mainClient.left() - mainFrame.left(), mainClient.top() - mainFrame.top(),
                          mainFrame.right() - mainClient.right(),
                          mainFrame.bottom() - mainClient.bottom());
-    const QRect placed = placeBeside(mainFrame, window->size().grownBy(frame), screens);
-    window->resize(placed.size().shrunkBy(frame));
-    // A window's position is its frame's.
-    window->move(placed.topLeft());
+    const QRect clear =
+        keepClear ? QRect(keepClear->mapToGlobal(QPoint(0, 0)), keepClear->size()) : QRect();
+    const QRect placed = placeBeside(mainFrame, window->size().grownBy(frame), screens, clear);
+    // The client's geometry, not the frame's position: window managers differ in where they
+    // put the frame of a window placed by its frame before they have framed it, but all of them
+    // put the client where it is asked to be.
+    window->setGeometry(
+        QRect(placed.topLeft() + QPoint(frame.left(), frame.top()), placed.size().shrunkBy(frame)));
 }
 
 } // namespace lumetra

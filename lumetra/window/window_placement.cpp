@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace lumetra {
 
@@ -56,7 +57,8 @@ std::optional<QRect> besideOnAScreen(Side side, const QRect &mainFrame, QSize si
 
 } // namespace
 
-QRect placeBeside(const QRect &mainFrame, QSize frameSize, const QList<QRect> &screens)
+QRect placeBeside(const QRect &mainFrame, QSize frameSize, const QList<QRect> &screens,
+                  const QRect &keepClear)
 {
     if (screens.isEmpty())
         return QRect(QPoint(mainFrame.right() + 1, mainFrame.top()), frameSize);
@@ -77,11 +79,12 @@ QRect placeBeside(const QRect &mainFrame, QSize frameSize, const QList<QRect> &s
         QPoint(mainFrame.left(), mainFrame.top() - height),
     };
     QRect best;
-    qint64 bestCovered = -1;
+    std::pair<qint64, qint64> bestCovered{-1, -1};
     for (const QPoint &corner : corners) {
         const QRect candidate = fitInto(QRect(corner, frameSize), home);
-        const qint64 covered = area(candidate.intersected(mainOnHome));
-        if (bestCovered < 0 || covered < bestCovered) {
+        const std::pair<qint64, qint64> covered{area(candidate.intersected(keepClear)),
+                                                area(candidate.intersected(mainOnHome))};
+        if (bestCovered.first < 0 || covered < bestCovered) {
             best = candidate;
             bestCovered = covered;
         }
