@@ -1,7 +1,8 @@
 // A host that floods the link, through the real window (offscreen) over a loopback connection,
 // until the receive box holds everything. Reports the total time and the longest stall of the
 // event loop, seen by a 1 ms heartbeat timer, without and with an accessibility client
-// listening, and with one that also reads the line at the caret.
+// listening, and with one that also reads the line at the caret, and with the comparison window
+// (与接收框比较) open on a library row while the flood comes in.
 //
 // Memory is reported per received byte: the peak growth of the resident set during the flood
 // (the kernel's high-water mark, reset by writing 5 to /proc/self/clear_refs when the flood
@@ -12,16 +13,23 @@
 #include "common/process_memory.h"
 #include "common/qt_benchmark_main.h"
 #include "common/stall_watch.h"
+#include "gbk/gbk_text.h"
+#include "library/compare_dialog.h"
+#include "library/comparison_follower.h"
+#include "library/ir_compare.h"
+#include "library/library_panel.h"
 #include "link/host_link.h"
 #include "link/receive_view.h"
 #include "window/control_names.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -110,6 +118,10 @@ struct FloodResult
     // during the flood and what is left once the box has been emptied.
     std::optional<long> peakKiB;
     std::optional<long> heldAfterClearKiB;
+    // With the comparison window open: the comparisons made during the flood, and how long
+    // after the box held everything the window showed the comparison of all of it.
+    qint64 comparisons = 0;
+    double compareSettleMs = 0;
 };
 
 // How the host writes: one chunk at a time, each once the window has taken the one before
@@ -117,10 +129,27 @@ struct FloodResult
 // as the link's reads allow).
 enum class Pacing { PingPong, Stream };
 
-FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing)
+// The comparison window open on a library row of one learned code, the receive box emptied
+// again, as a user leaves it open while learning the next key.
+bool openComparison(bench::ConnectedWindow &connected)
+{
+    auto *panel = connected.window->findChild<LibraryPanel *>();
+    auto *list = connected.control<QTreeWidget>(control::libraryList);
+    const QByteArray code = QByteArray(48, '\x5A').toHex().toUpper();
+    if (!panel || !list || !panel->AppendRow("Power", "96", code))
+        return false;
+    list->topLevelItem(0)->setSelected(true);
+    connected.receiveBox->setPlainText(QString::fromLatin1(code));
+    panel->compareWithReceived();
+    connected.receiveBox->clear();
+    return panel->compareDialog() && panel->compareDialog()->isVisible();
+}
+
+FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing,
+                      bool comparing = false)
 {
     bench::ConnectedWindow connected;
-    if (!connected.connectToHost())
+    if (!connected.connectToHost() || (comparing && !openComparison(connected)))
         return {};
     QTcpSocket *host = connected.host;
     ReceiveView *box = connected.receiveBox;
@@ -170,6 +199,10 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing)
     QCoreApplication::sendPostedEvents();
     AccessibilityClient::forget();
 
+    ComparisonFollower *follower =
+        comparing ? connected.window->findChild<LibraryPanel *>()->comparisonFollower() : nullptr;
+    const qint64 comparisonsBefore = follower ? follower->comparisonsMade() : 0;
+
     bench::PeakResident memory;
     bench::StallWatch stalls;
     memory.start();
@@ -182,6 +215,21 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing)
     result.totalMs = stalls.stop();
     result.longestStallMs = stalls.longestStallMs();
     result.complete = complete;
+    if (follower) {
+        result.comparisons = follower->comparisonsMade() - comparisonsBefore;
+        QElapsedTimer settle;
+        settle.start();
+        QEventLoop loop;
+        QObject::connect(follower, &ComparisonFollower::updated, &loop, [&] {
+            if (!follower->isComparisonScheduled())
+                loop.quit();
+        });
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        if (follower->isComparisonScheduled())
+            loop.exec();
+        result.compareSettleMs = settle.nsecsElapsed() / 1e6;
+        result.complete = complete && follower->comparison().receivedLength == totalBytes;
+    }
     if (memory.measured()) {
         result.peakKiB = memory.stop();
         clearButton->click();
@@ -193,7 +241,7 @@ FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing)
     return result;
 }
 
-void runFlood(benchmark::State &state, qsizetype chunkBytes, Pacing pacing)
+void runFlood(benchmark::State &state, qsizetype chunkBytes, Pacing pacing, bool comparing = false)
 {
     const qsizetype totalBytes = state.range(0) * 1024;
     const bool listening = state.range(1) != 0;
@@ -202,11 +250,13 @@ void runFlood(benchmark::State &state, qsizetype chunkBytes, Pacing pacing)
     long peakKiB = 0;
     long heldKiB = 0;
     bool measuredMemory = true;
+    qint64 comparisons = 0;
+    double settleMs = 0;
     for (auto _ : state) {
         std::unique_ptr<AccessibilityClient> client;
         if (listening)
             client = std::make_unique<AccessibilityClient>(state.range(1) == 2);
-        const FloodResult result = floodOnce(totalBytes, chunkBytes, pacing);
+        const FloodResult result = floodOnce(totalBytes, chunkBytes, pacing, comparing);
         if (!result.complete) {
             state.SkipWithError("the receive box did not get every byte");
             return;
@@ -218,6 +268,8 @@ void runFlood(benchmark::State &state, qsizetype chunkBytes, Pacing pacing)
             return;
         }
         events += listening ? AccessibilityClient::events() : 0;
+        comparisons += result.comparisons;
+        settleMs = std::max(settleMs, result.compareSettleMs);
         state.SetIterationTime(result.totalMs / 1000.0);
         longest = std::max(longest, result.longestStallMs);
         measuredMemory = measuredMemory && result.peakKiB && result.heldAfterClearKiB;
@@ -227,6 +279,11 @@ void runFlood(benchmark::State &state, qsizetype chunkBytes, Pacing pacing)
         }
     }
     state.counters["longest_stall_ms"] = longest;
+    if (comparing) {
+        state.counters["comparisons_during_flood"] =
+            double(comparisons) / double(state.iterations());
+        state.counters["compare_settle_ms"] = settleMs;
+    }
     if (pacing == Pacing::PingPong) {
         state.counters["events_per_arrival"] =
             double(events) / double(state.iterations() * (totalBytes / chunkBytes));
@@ -250,6 +307,29 @@ void BM_ReceiveFlood(benchmark::State &state)
 void BM_ReceiveStream(benchmark::State &state)
 {
     runFlood(state, 64 * 1024, Pacing::Stream);
+}
+
+// The flood of BM_ReceiveFlood (no accessibility client) with the comparison window closed
+// and open.
+void BM_ReceiveFloodComparing(benchmark::State &state)
+{
+    runFlood(state, 1024, Pacing::PingPong, state.range(2) != 0);
+}
+
+// One comparison of a receive box flooded with the given number of bytes (its hex text) with a
+// learned code of 48 bytes: read where the text stands, as the comparison window does, or
+// converted to GBK and trimmed first (1), as 与接收框比较 did before the window followed the box.
+void BM_CompareReceiveBox(benchmark::State &state)
+{
+    const QString text = QString::fromLatin1(bench::floodChunk(state.range(0) * 1024).toHex());
+    const QByteArray code = QByteArray(48, '\x5A').toHex();
+    for (auto _ : state) {
+        const IrComparison comparison =
+            state.range(1) == 0 ? compareReceiveBoxText(text, code)
+                                : compareIrTexts(gbk::TrimSpaces(gbk::fromEditorText(text)), code);
+        benchmark::DoNotOptimize(comparison.equalCount);
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0) * 1024);
 }
 
 // The box alone, without the link and the event loop: 1 KiB arrivals' hex appended one after
@@ -292,6 +372,21 @@ BENCHMARK(BM_ReceiveFlood)
     ->Args({51200, 0})
     ->UseManualTime()
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Total received in KiB, no accessibility client; the third argument is 0 with the comparison
+// window closed, 1 with it open.
+BENCHMARK(BM_ReceiveFloodComparing)
+    ->ArgNames({"KiB", "a11y", "compare"})
+    ->ArgsProduct({{1024, 10240, 51200}, {0}, {0, 1}})
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+// Received KiB; the second argument is 0 for the text read in place, 1 for it converted first.
+BENCHMARK(BM_CompareReceiveBox)
+    ->ArgNames({"KiB", "converted"})
+    ->ArgsProduct({{1024, 10240}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_ReceiveStream)

@@ -1,11 +1,15 @@
 #include "library/compare_dialog.h"
 
+#include "window/beside_main_window.h"
+
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace lumetra {
 
@@ -25,16 +29,26 @@ void appendCodeLine(QTextCursor &cursor, const QString &lead, const QByteArray &
     onlyHere.setBackground(QColor(0xD8, 0xD8, 0xD8));
     onlyHere.setFontWeight(QFont::Bold);
 
-    cursor.insertText(lead, plain);
+    // Text of one format goes in at once: a codes view of 2048 bytes is thousands of pairs.
+    QString run = lead;
+    const QTextCharFormat *runFormat = &plain;
+    const auto append = [&](const QString &text, const QTextCharFormat &format) {
+        if (&format != runFormat) {
+            cursor.insertText(run, *runFormat);
+            run.clear();
+            runFormat = &format;
+        }
+        run += text;
+    };
     for (qsizetype i = start; i < qMin(end, code.size()); ++i) {
-        cursor.insertText(QStringLiteral(" "), plain);
+        append(QStringLiteral(" "), plain);
         const auto byte = static_cast<unsigned char>(code[i]);
         const QTextCharFormat &format = i >= other.size()     ? onlyHere
                                         : code[i] != other[i] ? differing
                                                               : plain;
-        cursor.insertText(QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper(),
-                          format);
+        append(QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper(), format);
     }
+    cursor.insertText(run, *runFormat);
 }
 
 } // namespace
@@ -87,6 +101,32 @@ CompareDialog::CompareDialog(QWidget *parent)
     resize(560, 460);
 }
 
+// Beside the main window the first time, rather than centred over the list it compares with;
+// later where the user left it (a position of its own keeps the dialog from centring itself).
+void CompareDialog::showEvent(QShowEvent *event)
+{
+    if (!std::exchange(m_placed, true))
+        placeBesideMainWindow(this, m_keepClear);
+    QDialog::showEvent(event);
+    emit shownChanged(true);
+}
+
+void CompareDialog::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    emit shownChanged(false);
+}
+
+void CompareDialog::showRowGone()
+{
+    m_verdict->setText(QStringLiteral("比较的按键已不在码库中：已删除，或打开了别的码库。"));
+    m_figures->setText(QStringLiteral("在码库中选中按键，再选“与接收框比较”。"));
+    m_warnings->clear();
+    m_warnings->hide();
+    m_codes->clear();
+    m_shownCodes = {};
+}
+
 void CompareDialog::setComparison(const IrComparison &comparison, const QByteArray &keyName)
 {
     const IrComparisonReport report = describeComparison(comparison, keyName);
@@ -106,8 +146,14 @@ void CompareDialog::fillCodes(const IrComparison &comparison)
     const qsizetype shown = qMin<qsizetype>(comparison.longerLength(), shownBytes);
     const int positionWidth = int(QString::number(qMax<qsizetype>(shown, 1)).size());
 
+    ShownCodes codes{received.left(shown), library.left(shown), comparison.longerLength() > shown};
+    if (codes == m_shownCodes && !m_codes->document()->isEmpty())
+        return;
+    m_shownCodes = std::move(codes);
     m_codes->clear();
     QTextCursor cursor(m_codes->document());
+    // One edit: the view lays the text out once, not after every insertion.
+    cursor.beginEditBlock();
     for (qsizetype start = 0; start < shown; start += bytesPerRow) {
         const qsizetype end = qMin<qsizetype>(start + bytesPerRow, shown);
         if (start > 0)
@@ -122,6 +168,7 @@ void CompareDialog::fillCodes(const IrComparison &comparison)
     }
     if (comparison.longerLength() > shown)
         cursor.insertText(QStringLiteral("\n\n（只显示前 %1 个字节）").arg(shown));
+    cursor.endEditBlock();
     m_codes->moveCursor(QTextCursor::Start);
 }
 

@@ -12,6 +12,46 @@ bool isHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+// A space of the receive box: ASCII or full-width (A1 A1 in GBK).
+bool isBoxSpace(QChar c)
+{
+    return c == u' ' || c == u'\u3000';
+}
+
+// One GBK byte, the character itself: ASCII other than the line break, which is CR LF in GBK.
+bool isPlain(char16_t c)
+{
+    return c < 0x80 && c != u'\n';
+}
+
+struct CodeScan
+{
+    bool plain = true;   // every character is one GBK byte, the character itself
+    bool nonHex = false; // some character is not a hex digit
+};
+
+// In blocks of a fixed length with no exit inside, which the compiler turns into vector code.
+// A text that is not plain stops the scan at the end of its block.
+CodeScan scanCode(QStringView text)
+{
+    constexpr qsizetype block = 64;
+    const char16_t *characters = text.utf16();
+    unsigned notPlain = 0;
+    unsigned notHex = 0;
+    const auto look = [&](char16_t c) {
+        notPlain |= unsigned(c >= 0x80) | unsigned(c == u'\n');
+        notHex |= unsigned(char16_t(c - u'0') > 9) & unsigned(char16_t((c | 0x20) - u'a') > 5);
+    };
+    qsizetype i = 0;
+    for (; i + block <= text.size() && notPlain == 0; i += block) {
+        for (qsizetype j = 0; j < block; ++j)
+            look(characters[i + j]);
+    }
+    for (; i < text.size() && notPlain == 0; ++i)
+        look(characters[i]);
+    return CodeScan{notPlain == 0, notHex != 0};
+}
+
 // A capture less than three quarters as long as the other has lost more than a repeat frame's
 // worth: the remote was too far or the capture ended early.
 bool isMuchShorter(qsizetype shorter, qsizetype longer)
@@ -122,6 +162,7 @@ IrComparison compareIrTexts(const QByteArray &receivedText, const QByteArray &li
 {
     IrComparison comparison;
     comparison.received = HexTextToBytes(receivedText);
+    comparison.receivedLength = comparison.received.size();
     comparison.library = HexTextToBytes(libraryText);
     comparison.receivedFlaws = hexTextFlaws(receivedText);
     comparison.libraryFlaws = hexTextFlaws(libraryText);
@@ -138,9 +179,41 @@ IrComparison compareIrTexts(const QByteArray &receivedText, const QByteArray &li
     return comparison;
 }
 
+IrComparison compareReceiveBoxText(QStringView boxText, const QByteArray &libraryText)
+{
+    // Spaces around the code, as TrimSpaces takes them: each is one character here as in GBK.
+    qsizetype begin = 0;
+    qsizetype end = boxText.size();
+    while (begin < end && isBoxSpace(boxText[begin]))
+        ++begin;
+    while (end > begin && isBoxSpace(boxText[end - 1]))
+        --end;
+    const QStringView code = boxText.sliced(begin, end - begin);
+    const qsizetype read = code.size() - code.size() % 2;
+    const CodeScan scan = scanCode(code.first(read));
+    if (!scan.plain || (read < code.size() && !isPlain(code.back().unicode()))) {
+        // Line breaks and characters beyond ASCII take their GBK bytes; rare in a code, so the
+        // whole text is converted.
+        IrComparison comparison =
+            compareIrTexts(gbk::TrimSpaces(gbk::fromEditorText(boxText.toString())), libraryText);
+        const qsizetype kept = qMax(comparison.library.size(), IrComparison::keptBytes);
+        if (comparison.received.size() > kept)
+            comparison.received.truncate(kept);
+        return comparison;
+    }
+    // One byte per character: only the start that the comparison looks at is decoded.
+    const qsizetype receivedLength = read / 2;
+    const qsizetype kept =
+        qMin(receivedLength, qMax(libraryText.size() / 2, IrComparison::keptBytes));
+    IrComparison comparison = compareIrTexts(code.first(2 * kept).toLatin1(), libraryText);
+    comparison.receivedLength = receivedLength;
+    comparison.receivedFlaws = HexTextFlaws{scan.nonHex, code.size() % 2 != 0};
+    return comparison;
+}
+
 IrDifference classify(const IrComparison &comparison)
 {
-    const bool receivedEmpty = comparison.received.isEmpty();
+    const bool receivedEmpty = comparison.receivedLength == 0;
     const bool libraryEmpty = comparison.library.isEmpty();
     if (receivedEmpty && libraryEmpty)
         return IrDifference::BothEmpty;
@@ -150,9 +223,9 @@ IrDifference classify(const IrComparison &comparison)
         return IrDifference::LibraryEmpty;
     if (comparison.identical())
         return IrDifference::Identical;
-    if (isMuchShorter(comparison.received.size(), comparison.library.size()))
+    if (isMuchShorter(comparison.receivedLength, comparison.library.size()))
         return IrDifference::ReceivedMuchShorter;
-    if (isMuchShorter(comparison.library.size(), comparison.received.size()))
+    if (isMuchShorter(comparison.library.size(), comparison.receivedLength))
         return IrDifference::LibraryMuchShorter;
     return isSlight(comparison) ? IrDifference::Slight : IrDifference::Large;
 }
@@ -162,7 +235,7 @@ IrComparisonReport describeComparison(const IrComparison &comparison, const QByt
     IrComparisonReport report;
     report.verdict = verdictText(comparison);
 
-    report.figures.append(QStringLiteral("接收框：%1 个字节").arg(comparison.received.size()));
+    report.figures.append(QStringLiteral("接收框：%1 个字节").arg(comparison.receivedLength));
     // One pass over both: a key name may hold "%2" itself.
     report.figures.append(
         QStringLiteral("码库【%1】：%2 个字节")

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 namespace lumetra {
 
@@ -26,9 +27,16 @@ struct IrComparison
 {
     // How many of the first differing positions are kept for the dialog to name.
     static constexpr int listedPositions = 8;
+    // How much of a receive box's code longer than the library entry's is kept: what the
+    // comparison window shows of it.
+    static constexpr qsizetype keptBytes = 2048;
 
-    QByteArray received; // the receive box's code as bytes
-    QByteArray library;  // the library entry's code as bytes
+    // The receive box's code as bytes: all of it, or, from compareReceiveBoxText(), at least its
+    // first max(library length, keptBytes) bytes; a flood of megabytes is not copied whole for a
+    // comparison that looks at its start. receivedLength counts all of it.
+    QByteArray received;
+    qsizetype receivedLength = 0;
+    QByteArray library; // the library entry's code as bytes
     HexTextFlaws receivedFlaws;
     HexTextFlaws libraryFlaws;
     // Positions that both codes have, with the same byte and with different bytes.
@@ -37,9 +45,9 @@ struct IrComparison
     // The first differing positions (counted from 0), at most listedPositions of them.
     QList<qsizetype> firstDifferences;
 
-    qsizetype longerLength() const { return qMax(received.size(), library.size()); }
-    qsizetype shorterLength() const { return qMin(received.size(), library.size()); }
-    bool identical() const { return received == library; }
+    qsizetype longerLength() const { return qMax(receivedLength, library.size()); }
+    qsizetype shorterLength() const { return qMin(receivedLength, library.size()); }
+    bool identical() const { return receivedLength == library.size() && received == library; }
     // Equal bytes in thousandths of the longer code, rounded down so that only identical codes
     // reach 1000; two empty codes count as identical.
     int equalPermille() const;
@@ -48,6 +56,13 @@ struct IrComparison
 // Both texts as HexTextToBytes reads them; the receive box's text is expected trimmed as
 // 加入码库 trims it.
 IrComparison compareIrTexts(const QByteArray &receivedText, const QByteArray &libraryText);
+
+// The receive box's text as the box holds it (Qt's text, LF line breaks) against a library
+// entry's IR data: the comparison of compareIrTexts(TrimSpaces(fromEditorText(boxText)),
+// libraryText), with received kept as above. A text of ASCII characters without line breaks, as
+// a learned code or a flood is, is read in place, one pass over it and no copy of it: the window
+// follows a receive box of tens of megabytes.
+IrComparison compareReceiveBoxText(QStringView boxText, const QByteArray &libraryText);
 
 // The kind of difference, which decides the dialog's first sentence.
 enum class IrDifference {

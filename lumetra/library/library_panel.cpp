@@ -2,8 +2,9 @@
 
 #include "gbk/gbk_text.h"
 #include "library/compare_dialog.h"
-#include "library/ir_compare.h"
+#include "library/comparison_follower.h"
 #include "library/ir_library.h"
+#include "library/library_list.h"
 #include "library/library_search.h"
 #include "library/whole_file.h"
 
@@ -66,6 +67,10 @@ LibraryPanel::LibraryPanel(const LibraryControls &controls, std::shared_ptr<User
             &LibraryPanel::DeleteSelected);
     connect(m_controls.openButton, &QAbstractButton::clicked, this, &LibraryPanel::OpenDatabase);
     connect(m_controls.saveButton, &QAbstractButton::clicked, this, &LibraryPanel::SaveDatabase);
+    // What is highlighted is what is sent, however the user highlighted it; the selection
+    // changes the program makes leave the send box alone.
+    connect(m_controls.list, &LibraryList::movedByKeyboard, this, &LibraryPanel::ShowSelectedData);
+    connect(m_search, &LibrarySearch::rowFound, this, &LibraryPanel::ShowSelectedData);
 }
 
 void LibraryPanel::setUpList()
@@ -193,7 +198,7 @@ IrCodeEntry LibraryPanel::entryAt(int row) const
 
 QByteArray LibraryPanel::receiveBoxText() const
 {
-    return m_controls.receiveText();
+    return gbk::fromEditorText(m_controls.receiveBoxText());
 }
 
 bool LibraryPanel::warnIfAny(LibraryMessage message)
@@ -272,19 +277,41 @@ CompareDialog *LibraryPanel::compareDialog() const
     return m_compareDialog;
 }
 
+// The window is a child of the main window, made once and reused, so that it opens where the
+// user left it; the follower compares only while it is shown.
+void LibraryPanel::makeCompareWindow()
+{
+    m_compareDialog = new CompareDialog(m_controls.list->window());
+    m_compareDialog->keepClearOf(m_controls.list);
+    m_comparisonFollower = new ComparisonFollower(*m_controls.list->model(), KeyNameColumn,
+                                                  IrDataColumn, m_controls.receiveBoxText, this);
+    connect(m_comparisonFollower, &ComparisonFollower::updated, m_compareDialog, [this] {
+        if (m_comparisonFollower->rowGone())
+            m_compareDialog->showRowGone();
+        else
+            m_compareDialog->setComparison(m_comparisonFollower->comparison(),
+                                           m_comparisonFollower->keyName());
+    });
+    connect(m_compareDialog, &CompareDialog::shownChanged, m_comparisonFollower,
+            &ComparisonFollower::setShown);
+}
+
+void LibraryPanel::noteReceiveBoxChanged()
+{
+    if (m_comparisonFollower)
+        m_comparisonFollower->noteReceiveBoxChanged();
+}
+
 // With nothing to compare, the tool's own messages, in the order 替换选中 checks: the comparison
 // is the look before a replace.
 void LibraryPanel::compareWithReceived()
 {
-    const QByteArray received = receiveBoxText();
     const int row = selectedRow();
-    if (warnIfAny(checkCompareWithReceived(received, rowCount(), row)))
+    if (warnIfAny(checkCompareWithReceived(receiveBoxText(), rowCount(), row)))
         return;
-    const IrCodeEntry entry = entryAt(row);
     if (!m_compareDialog)
-        m_compareDialog = new CompareDialog(m_controls.list->window());
-    m_compareDialog->setComparison(compareIrTexts(gbk::TrimSpaces(received), entry.irData),
-                                   entry.keyName);
+        makeCompareWindow();
+    m_comparisonFollower->follow(m_controls.list->model()->index(row, KeyNameColumn));
     m_compareDialog->show();
     m_compareDialog->raise();
     m_compareDialog->activateWindow();

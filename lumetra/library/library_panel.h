@@ -18,22 +18,23 @@ class QAbstractButton;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
-class QTreeWidget;
 class QWidget;
 
 namespace lumetra {
 
 class CompareDialog;
+class ComparisonFollower;
+class LibraryList;
 class LibrarySearch;
 
 // The window's controls the library works with; the panel does not own them.
 struct LibraryControls
 {
-    QTreeWidget *list = nullptr;
+    LibraryList *list = nullptr;
     QLineEdit *keyNameBox = nullptr;
-    // The receive box's whole text as GBK with CR LF line breaks, everything that has arrived
-    // from the host included.
-    std::function<QByteArray()> receiveText;
+    // The receive box's whole text as the box holds it (LF line breaks), everything that has
+    // arrived from the host included.
+    std::function<QString()> receiveBoxText;
     QPlainTextEdit *sendBox = nullptr;
     QAbstractButton *renameButton = nullptr;
     QAbstractButton *deleteButton = nullptr;
@@ -70,6 +71,7 @@ public:
     LibrarySearch *search() const { return m_search; }
     QMenu *menu() const { return m_menu; }
     CompareDialog *compareDialog() const;
+    ComparisonFollower *comparisonFollower() const { return m_comparisonFollower; }
 
     static inline const QString menuName = QStringLiteral("libraryMenu");
 
@@ -78,12 +80,16 @@ public slots:
     void ReplaceSelected();
     void RenameKey();
     void DeleteSelected();
+    // The send box takes the selected row's IR data: after every left click in the list, after
+    // every move the user makes in it from the keyboard, and when the search finds a row.
     void ShowSelectedData();
     void OpenDatabase();
     void SaveDatabase();
     // 与接收框比较 in the list's menu: the receive box's code, trimmed as 加入码库 trims it,
-    // against the selected row's IR data, in a window of its own.
+    // against the selected row's IR data, in a window of its own that follows both.
     void compareWithReceived();
+    // The receive box's text changed; the open comparison follows.
+    void noteReceiveBoxChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -93,6 +99,7 @@ private:
     void setUpMenu();
     void keepSelectionVisible();
     QByteArray receiveBoxText() const;
+    void makeCompareWindow();
     // Shows the message's box; false, and nothing shown, for LibraryMessage::None.
     bool warnIfAny(LibraryMessage message);
     // Asks whether the existing file may be replaced; true on OK.
@@ -107,6 +114,8 @@ private:
     // A child of the window, made at the first comparison and reused, so that it opens where
     // the user left it.
     QPointer<CompareDialog> m_compareDialog;
+    // Made with the window, a child of the panel.
+    ComparisonFollower *m_comparisonFollower = nullptr;
 };
 
 } // namespace lumetra

@@ -151,6 +151,7 @@ void LibrarySearch::findNext()
         m_updating = false;
         m_list->scrollToItem(item);
         m_userChose = true;
+        emit rowFound();
         return;
     }
 }

@@ -38,6 +38,10 @@ public slots:
     // Selects the next shown row after the selected one, from the top after the last.
     void findNext();
 
+signals:
+    // Enter or F3 selected a row and made it the current one.
+    void rowFound();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -3,6 +3,7 @@
 #include "library/whole_file.h"
 #include "link/traffic_model.h"
 #include "link/traffic_text.h"
+#include "window/beside_main_window.h"
 
 #include <QApplication>
 #include <QDir>
@@ -174,6 +175,10 @@ void TrafficWindow::keyPressEvent(QKeyEvent *event)
 
 void TrafficWindow::showEvent(QShowEvent *event)
 {
+    // Beside the main window the first time, where it hides none of it if the screen allows;
+    // later where the user left it.
+    if (!std::exchange(m_placed, true))
+        placeBesideMainWindow(this);
     QWidget::showEvent(event);
     m_model->setFollowing(true);
 }

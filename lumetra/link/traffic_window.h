@@ -59,6 +59,7 @@ private:
     QPushButton *m_saveButton = nullptr;
     QString m_lastChosenPath;
     bool m_wasAtBottom = true;
+    bool m_placed = false;
 };
 
 } // namespace lumetra

@@ -2,6 +2,7 @@
 
 #include "desktop/gbk_text_entry.h"
 #include "gbk/gbk_text.h"
+#include "library/library_list.h"
 #include "link/host_link.h"
 #include "link/receive_view.h"
 #include "window/app_look.h"
@@ -9,6 +10,7 @@
 #include "window/ipv4_address_edit.h"
 #include "window/saved_settings.h"
 #include "window/start_geometry.h"
+#include "window/status_bar_part.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -25,7 +27,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
-#include <QTreeWidget>
 #include <QWindow>
 
 #include <memory>
@@ -108,8 +109,13 @@ MainWindow::MainWindow(WindowServices services, QWidget *parent)
         [this](const QString &text) { setStatusText(text); }, this);
     m_channelPanel =
         std::make_unique<ChannelPanel>(*m_hostLink, m_channelControls, m_channelMemory, this);
-    m_libraryControls.receiveText = [this] { return m_receivePanel->receivedText(); };
+    m_libraryControls.receiveBoxText = [this] {
+        return m_receiveControls.receiveBox->toPlainText();
+    };
     m_libraryPanel = std::make_unique<LibraryPanel>(m_libraryControls, m_services.dialogs, this);
+    // The comparison window follows the receive box.
+    connect(m_receiveControls.receiveBox, &ReceiveView::textChanged, m_libraryPanel.get(),
+            &LibraryPanel::noteReceiveBoxChanged);
     installTrafficLogEntry();
 
     runCreatedStep();
@@ -179,7 +185,7 @@ void MainWindow::buildLibraryFileGroup()
     library.renameButton = makeButton(this, control::renameKeyButton, u"修改按键", 606, 32, 61, 34);
     library.deleteButton = makeButton(this, control::deleteButton, u"删除", 666, 32, 45, 34);
 
-    library.list = place(new QTreeWidget(this), control::libraryList, 384, 96, 328, 400);
+    library.list = place(new LibraryList(this), control::libraryList, 384, 96, 328, 400);
 }
 
 void MainWindow::buildLearningGroup()
@@ -222,15 +228,14 @@ void MainWindow::buildStatusBar()
     m_statusBar->setObjectName(control::statusBar);
     m_statusBar->setSizeGripEnabled(true);
 
-    m_statusPart0 = new QLabel(QStringLiteral("状态：软件准备就绪"), m_statusBar);
+    // Each part cuts a text too long for it and then shows the whole text as its tooltip.
+    m_statusPart0 = new StatusBarPart(QStringLiteral("状态：软件准备就绪"), m_statusBar);
     m_statusPart0->setObjectName(control::statusPart0);
-    m_statusPart1 =
-        new QLabel(QStringLiteral("学习操作：遥控器与接收头距离为2cm-6cm,面板灯亮表示进入学习状态,"
-                                  "学习成功后灯灭掉，软件收到数据后拿开遥控器。"),
-                   m_statusBar);
+    m_statusPart1 = new StatusBarPart(
+        QStringLiteral("学习操作：遥控器与接收头距离为2cm-6cm,面板灯亮表示进入学习状态,"
+                       "学习成功后灯灭掉，软件收到数据后拿开遥控器。"),
+        m_statusBar);
     m_statusPart1->setObjectName(control::statusPart1);
-    for (QLabel *part : {m_statusPart0, m_statusPart1})
-        part->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     // The parts' names are their texts, read out as they change; the description says which
     // part it is.
     m_statusBar->setAccessibleName(QStringLiteral("状态栏"));

@@ -16,7 +16,6 @@
 #include <memory>
 
 class QAction;
-class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
@@ -25,6 +24,7 @@ namespace lumetra {
 
 class HostLink;
 class Ipv4AddressEdit;
+class StatusBarPart;
 
 class MainWindow : public QWidget
 {
@@ -90,8 +90,8 @@ private:
     QLineEdit *m_portBox = nullptr;
     QPushButton *m_connectButton = nullptr;
     QStatusBar *m_statusBar = nullptr;
-    QLabel *m_statusPart0 = nullptr;
-    QLabel *m_statusPart1 = nullptr;
+    StatusBarPart *m_statusPart0 = nullptr;
+    StatusBarPart *m_statusPart1 = nullptr;
     QAction *m_trafficLogAction = nullptr;
 
     // The link and the panels watch the controls' events, so they must go before the controls:

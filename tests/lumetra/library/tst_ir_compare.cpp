@@ -35,6 +35,9 @@ private slots:
     void comparison();
     void report_data();
     void report();
+    void receiveBoxTextReadAsItsGbkBytes_data();
+    void receiveBoxTextReadAsItsGbkBytes();
+    void floodReportedWhole();
 };
 
 void TestIrCompare::comparison_data()
@@ -239,6 +242,102 @@ void TestIrCompare::report()
     QCOMPARE(report.verdict, verdict);
     QCOMPARE(report.figures, figures);
     QCOMPARE(report.warnings, warnings);
+}
+
+// The receive box's text read where it stands against the same text converted to GBK and
+// trimmed, as 加入码库 takes it. A length of -1 leaves the figures to GBK's conversion; the
+// rows past 64 characters reach the scan's second block.
+void TestIrCompare::receiveBoxTextReadAsItsGbkBytes_data()
+{
+    QTest::addColumn<QString>("boxText");
+    QTest::addColumn<QByteArray>("library");
+    QTest::addColumn<int>("receivedLength");
+    QTest::addColumn<HexTextFlaws>("receivedFlaws");
+    QTest::addColumn<int>("keptBytes");
+
+    const HexTextFlaws clean;
+    const HexTextFlaws odd{false, true};
+    const HexTextFlaws nonHex{true, false};
+    const HexTextFlaws both{true, true};
+    const QString flood = QStringLiteral("5A").repeated(5000);
+
+    QTest::newRow("a learned code") << QStringLiteral("0A1B2C") << code(3) << 3 << clean << 3;
+    QTest::newRow("spaces and full-width spaces around")
+        << QStringLiteral("  \u30000A1B \u3000") << code(2) << 2 << clean << 2;
+    QTest::newRow("lower case") << QStringLiteral("0a1b") << code(2) << 2 << clean << 2;
+    QTest::newRow("odd length") << QStringLiteral("0A1B2") << code(2) << 2 << odd << 2;
+    QTest::newRow("the dropped last character is not read")
+        << QStringLiteral("0A1BZ") << code(2) << 2 << odd << 2;
+    QTest::newRow("not hex inside") << QStringLiteral("0AZZ") << code(2) << 2 << nonHex << 2;
+    QTest::newRow("a space inside") << QStringLiteral("0A 1B") << code(2) << 2 << both << 2;
+    QTest::newRow("a line break is CR LF")
+        << QStringLiteral("0A\n1B") << code(3) << 3 << nonHex << 3;
+    QTest::newRow("a line break at the end stays")
+        << QStringLiteral("0A1B\n") << code(3) << 3 << nonHex << 3;
+    QTest::newRow("Chinese is two bytes") << QStringLiteral("0A开") << code(2) << 2 << nonHex << 2;
+    QTest::newRow("Chinese last of an odd count is read in part")
+        << QStringLiteral("0A1开") << code(2) << 2 << both << 2;
+    QTest::newRow("a character without a GBK form")
+        << QStringLiteral("0A\U0001F4FA1B") << code(2) << -1 << HexTextFlaws{} << -1;
+    QTest::newRow("spaces alone") << QStringLiteral(" \u3000 ") << code(2) << 0 << clean << 0;
+    QTest::newRow("empty") << QString() << code(2) << 0 << clean << 0;
+    QTest::newRow("not hex in the second block")
+        << QStringLiteral("5A").repeated(40) + QStringLiteral("ZZ") +
+               QStringLiteral("5A").repeated(40)
+        << code(2) << 81 << nonHex << 81;
+    QTest::newRow("a line break in the second block")
+        << QStringLiteral("5A").repeated(100) + QStringLiteral("\n5A") << code(2) << 102 << nonHex
+        << 102;
+    QTest::newRow("a flood: its start is kept")
+        << flood << code(2) << 5000 << clean << int(IrComparison::keptBytes);
+    QTest::newRow("a flood against a longer entry: as much as the entry")
+        << flood << code(3000) << 5000 << clean << 3000;
+    QTest::newRow("a flood with a Chinese character: its start is kept too")
+        << flood + QStringLiteral("开") << code(2) << 5001 << nonHex
+        << int(IrComparison::keptBytes);
+}
+
+void TestIrCompare::receiveBoxTextReadAsItsGbkBytes()
+{
+    QFETCH(QString, boxText);
+    QFETCH(QByteArray, library);
+    QFETCH(int, receivedLength);
+    QFETCH(HexTextFlaws, receivedFlaws);
+    QFETCH(int, keptBytes);
+
+    const IrComparison read = compareReceiveBoxText(boxText, library);
+    const IrComparison converted =
+        compareIrTexts(gbk::TrimSpaces(gbk::fromEditorText(boxText)), library);
+    if (receivedLength >= 0) {
+        QCOMPARE(read.receivedLength, receivedLength);
+        QCOMPARE(read.receivedFlaws, receivedFlaws);
+        QCOMPARE(read.received.size(), keptBytes);
+    }
+    QCOMPARE(read.receivedLength, converted.receivedLength);
+    QCOMPARE(read.received, converted.received.left(read.received.size()));
+    QCOMPARE(read.receivedFlaws, converted.receivedFlaws);
+    QCOMPARE(read.library, converted.library);
+    QCOMPARE(read.libraryFlaws, converted.libraryFlaws);
+    QCOMPARE(read.equalCount, converted.equalCount);
+    QCOMPARE(read.differingCount, converted.differingCount);
+    QCOMPARE(read.firstDifferences, converted.firstDifferences);
+    QCOMPARE(read.identical(), converted.identical());
+    QCOMPARE(classify(read), classify(converted));
+}
+
+// What the window says of a flood kept in part is what it says of the whole.
+void TestIrCompare::floodReportedWhole()
+{
+    const QString flood = QString::fromLatin1(code(3000));
+    const IrComparison read = compareReceiveBoxText(flood, code(3000));
+    QCOMPARE(read.received.size(), 3000);
+    QVERIFY(read.identical());
+    const IrComparison longer = compareReceiveBoxText(flood + QStringLiteral("0000"), code(10));
+    QCOMPARE(longer.received.size(), IrComparison::keptBytes);
+    QVERIFY(!longer.identical());
+    QCOMPARE(classify(longer), IrDifference::LibraryMuchShorter);
+    QCOMPARE(describeComparison(longer, "Power").figures.first(),
+             QStringLiteral("接收框：3002 个字节"));
 }
 
 QTEST_APPLESS_MAIN(TestIrCompare)

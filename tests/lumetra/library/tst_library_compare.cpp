@@ -1,5 +1,7 @@
 #include "library/compare_dialog.h"
+#include "library/comparison_follower.h"
 #include "library/library_search.h"
+#include "link/receive_panel.h"
 #include "support/library_window_fixture.h"
 
 #include <QLabel>
@@ -64,6 +66,10 @@ private slots:
     void cutOffCodeAndFlawsAreNamed();
     void longCodesShowTheirStart();
     void compareWhileFilteredUsesTheRowInSight();
+    void opensBesideTheMainWindowThenWhereLeft();
+    void followsWhatItCompares_data();
+    void followsWhatItCompares();
+    void arrivalsInOneTurnComparedOnceAndNotWhileClosed();
 
 private:
     QMenu *openMenuAt(QPoint inViewport);
@@ -335,6 +341,167 @@ void TestLibraryCompare::compareWhileFilteredUsesTheRowInSight()
     QTRY_VERIFY(dialog() && dialog()->isVisible());
     QVERIFY(labelText(CompareDialog::figuresName).contains(QStringLiteral("码库【电视开机】")));
     QCOMPARE(labelText(CompareDialog::verdictName), QStringLiteral("两段红外码完全相同。"));
+}
+
+// The offscreen desktop is one screen of 800 × 800, and frames add 2 pixels on each side: a main
+// window 200 wide leaves room on its right for the window (560 × 460).
+void TestLibraryCompare::opensBesideTheMainWindowThenWhereLeft()
+{
+    QWidget &window = m_fixture->window();
+    window.resize(200, 543);
+    window.move(0, 0);
+    QCOMPARE(window.frameGeometry(), QRect(0, 0, 204, 547));
+    m_fixture->addRows({QStringLiteral("Power")});
+    m_fixture->selectRows({0});
+    m_fixture->setReceiveText(QStringLiteral("01"));
+    m_fixture->panel()->compareWithReceived();
+    QVERIFY(dialog() && dialog()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(dialog()));
+    QCOMPARE(dialog()->frameGeometry(), QRect(204, 0, 564, 464));
+
+    // Where the user moves it, it opens again, wherever the main window went meanwhile.
+    dialog()->move(30, 250);
+    QTest::keyClick(dialog(), Qt::Key_Escape);
+    QVERIFY(!dialog()->isVisible());
+    window.move(100, 100);
+    m_fixture->panel()->compareWithReceived();
+    QVERIFY(dialog()->isVisible());
+    QCOMPARE(dialog()->frameGeometry(), QRect(30, 250, 564, 464));
+}
+
+// The window stays open on the row Power (0A1B2C3D, the second of four) against the same code
+// in the receive box, and follows what happens to either: it shows the new comparison, or says
+// that the row is gone.
+void TestLibraryCompare::followsWhatItCompares_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QString>("keyName");
+
+    const QString identical = QStringLiteral("两段红外码完全相同。");
+    const QString oneLonger =
+        QStringLiteral("长度相差 1 个字节，其余相同，同一按键的两次学习常有少量差异。");
+    const QString received = QStringLiteral("接收框中没有可以比较的红外码。");
+    const QString gone = QStringLiteral("比较的按键已不在码库中：已删除，或打开了别的码库。");
+
+    QTest::newRow("a learned code appended to the receive box") << "append" << oneLonger << "Power";
+    QTest::newRow("清空接收 empties the receive box") << "clear" << received << "Power";
+    QTest::newRow("进入学习 empties the receive box") << "learn" << received << "Power";
+    QTest::newRow("替换选中 puts a new code into the row") << "replace" << identical << "Power";
+    QTest::newRow("修改按键 renames the row") << "rename" << identical << "Mute";
+    QTest::newRow("删除 deletes the row") << "delete" << gone << "";
+    QTest::newRow("删除 deletes a row above it, then a code is appended")
+        << "delete above" << oneLonger << "Power";
+    QTest::newRow("打开 replaces the list, the same key included") << "open" << gone << "";
+    QTest::newRow("the search hides the row, then a code is appended")
+        << "search" << oneLonger << "Power";
+}
+
+void TestLibraryCompare::followsWhatItCompares()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, verdict);
+    QFETCH(QString, keyName);
+
+    m_fixture->addRows({QStringLiteral("K1")});
+    QVERIFY(m_fixture->panel()->AppendRow("Power", "8", "0A1B2C3D"));
+    m_fixture->addRows({QStringLiteral("K3"), QStringLiteral("K4")});
+    m_fixture->selectRows({1});
+    m_fixture->setReceiveText(QStringLiteral("0A1B2C3D"));
+    compareFromMenu(rowPoint(1));
+    QTRY_VERIFY(dialog() && dialog()->isVisible());
+    QCOMPARE(labelText(CompareDialog::verdictName), QStringLiteral("两段红外码完全相同。"));
+
+    auto *receiveBox = m_fixture->window().findChild<lumetra::ReceiveView *>(control::receiveBox);
+    if (change == QLatin1String("append")) {
+        receiveBox->appendAtEnd(QStringLiteral("3E"));
+    } else if (change == QLatin1String("clear")) {
+        m_fixture->click(control::clearReceiveButton);
+    } else if (change == QLatin1String("learn")) {
+        m_fixture->click(control::learnStartButton);
+    } else if (change == QLatin1String("replace")) {
+        m_fixture->setReceiveText(QStringLiteral("FF00"));
+        m_fixture->dialogs().answers.push_back(UserDialogs::Answer::Ok);
+        m_fixture->click(control::replaceSelectedButton);
+        QCOMPARE(m_fixture->list()->topLevelItem(1)->text(2), QStringLiteral("FF00"));
+    } else if (change == QLatin1String("rename")) {
+        m_fixture->keyNameBox()->setText(QStringLiteral("Mute"));
+        m_fixture->click(control::renameKeyButton);
+    } else if (change == QLatin1String("delete")) {
+        m_fixture->click(control::deleteButton);
+    } else if (change == QLatin1String("delete above")) {
+        m_fixture->selectRows({0});
+        m_fixture->click(control::deleteButton);
+        QCOMPARE(m_fixture->keyNames(), (QStringList{"Power", "K3", "K4"}));
+        receiveBox->appendAtEnd(QStringLiteral("3E"));
+    } else if (change == QLatin1String("open")) {
+        const QString path = m_fixture->filePath(QStringLiteral("same.ir"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Power|8|0A1B2C3D\r\n");
+        file.close();
+        m_fixture->dialogs().answers.push_back(UserDialogs::Answer::Ok);
+        m_fixture->dialogs().chosenFiles.push_back(path);
+        m_fixture->click(control::openButton);
+        QCOMPARE(m_fixture->keyNames(), QStringList{"Power"});
+    } else {
+        m_fixture->list()->setFocus();
+        QTest::keySequence(m_fixture->list(), QKeySequence::Find);
+        auto *field = m_fixture->list()->findChild<QLineEdit *>(lumetra::LibrarySearch::fieldName);
+        LibraryWindowFixture::type(field, QStringLiteral("K"));
+        QVERIFY(m_fixture->list()->topLevelItem(1)->isHidden());
+        receiveBox->appendAtEnd(QStringLiteral("3E"));
+    }
+
+    // A rename leaves the verdict as it was: the figures say when the window has followed.
+    const QString named = keyName.isEmpty()
+                              ? QStringLiteral("在码库中选中按键，再选“与接收框比较”。")
+                              : QStringLiteral("码库【%1】").arg(keyName);
+    QTRY_VERIFY2(labelText(CompareDialog::figuresName).contains(named),
+                 qPrintable(labelText(CompareDialog::figuresName)));
+    QTRY_COMPARE(labelText(CompareDialog::verdictName), verdict);
+    QVERIFY(dialog()->isVisible());
+    if (keyName.isEmpty())
+        QCOMPARE(codesView()->toPlainText(), QString());
+}
+
+// The arrivals of a flood that the window handles in one turn of the event loop are compared
+// once, when the frame ends; with the window closed, not at all until it is opened again.
+void TestLibraryCompare::arrivalsInOneTurnComparedOnceAndNotWhileClosed()
+{
+    QVERIFY(m_fixture->panel()->AppendRow("Power", "8", "0A1B2C3D"));
+    m_fixture->selectRows({0});
+    m_fixture->setReceiveText(QStringLiteral("0A1B2C3D"));
+    compareFromMenu(rowPoint(0));
+    QTRY_VERIFY(dialog() && dialog()->isVisible());
+    lumetra::ComparisonFollower *follower = m_fixture->panel()->comparisonFollower();
+    QVERIFY(follower);
+    QTRY_VERIFY(!follower->isComparisonScheduled());
+    const qint64 before = follower->comparisonsMade();
+
+    m_fixture->click(control::clearReceiveButton);
+    auto *receivePanel = m_fixture->window().receivePanel();
+    const QByteArray arrival(1024, '\x5A');
+    for (int i = 0; i < 100; ++i)
+        receivePanel->handleArrival(arrival);
+    QTRY_VERIFY(!follower->isComparisonScheduled());
+    QCOMPARE(follower->comparisonsMade(), before + 1);
+    QCOMPARE(labelText(CompareDialog::figuresName).section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("接收框：102400 个字节"));
+
+    QTest::keyClick(dialog(), Qt::Key_Escape);
+    QVERIFY(!dialog()->isVisible());
+    for (int i = 0; i < 100; ++i)
+        receivePanel->handleArrival(arrival);
+    QVERIFY(!follower->isComparisonScheduled());
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(follower->comparisonsMade(), before + 1);
+
+    // Opened again from the menu: the comparison of the box as it is now.
+    compareFromMenu(rowPoint(0));
+    QTRY_VERIFY(dialog()->isVisible());
+    QCOMPARE(labelText(CompareDialog::figuresName).section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("接收框：204800 个字节"));
 }
 
 QTEST_MAIN(TestLibraryCompare)

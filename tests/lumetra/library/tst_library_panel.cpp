@@ -58,7 +58,9 @@ private slots:
     void deleteSelected_data();
     void deleteSelected();
     void leftClicksShowTheSelectedRowsData();
-    void keyboardAndRightClickLeaveSendBox();
+    void keyboardMovesShowTheSelectedRowsData_data();
+    void keyboardMovesShowTheSelectedRowsData();
+    void rightClickDeleteAndOpenLeaveSendBox();
 
     void openAsksOnlyWhenTheListHasRows();
     void openCancelKeepsTheLibrary_data();
@@ -480,20 +482,118 @@ void TestLibraryPanel::leftClicksShowTheSelectedRowsData()
     QCOMPARE(panel()->selectedRow(), -1);
 }
 
-void TestLibraryPanel::keyboardAndRightClickLeaveSendBox()
+// Rows K1 to K30 with the data 01 to 30; a row is clicked, the send box is then edited by hand
+// (FF), and the keys are pressed in the list. A key that moves the selection or the current
+// row shows the lowest selected row's data, as a click does; a key that moves nothing leaves
+// the box as it is. An empty selection in a row stands for a page move: one row, another than
+// the clicked one, wherever the page ends.
+void TestLibraryPanel::keyboardMovesShowTheSelectedRowsData_data()
 {
-    fillRows(3);
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QString>("sendBox");
+
+    QTest::newRow("Down") << 2 << QKeySequence(Qt::Key_Down) << QList<int>{3} << "04";
+    QTest::newRow("Up") << 2 << QKeySequence(Qt::Key_Up) << QList<int>{1} << "02";
+    QTest::newRow("Down twice") << 2 << QKeySequence(Qt::Key_Down, Qt::Key_Down) << QList<int>{4}
+                                << "05";
+    QTest::newRow("Home") << 5 << QKeySequence(Qt::Key_Home) << QList<int>{0} << "01";
+    QTest::newRow("End") << 5 << QKeySequence(Qt::Key_End) << QList<int>{29} << "30";
+    QTest::newRow("Page Down") << 0 << QKeySequence(Qt::Key_PageDown) << QList<int>{} << "";
+    QTest::newRow("Page Up") << 29 << QKeySequence(Qt::Key_PageUp) << QList<int>{} << "";
+    QTest::newRow("Shift+Down: the lowest selected row, the clicked one")
+        << 2 << QKeySequence(Qt::ShiftModifier | Qt::Key_Down) << QList<int>{2, 3} << "03";
+    QTest::newRow("Shift+Up: the lowest selected row, the new one")
+        << 2 << QKeySequence(Qt::ShiftModifier | Qt::Key_Up) << QList<int>{1, 2} << "02";
+    QTest::newRow("Ctrl+Down moves the current row only: the selected row again")
+        << 5 << QKeySequence(Qt::ControlModifier | Qt::Key_Down) << QList<int>{5} << "06";
+    QTest::newRow("Ctrl+A: every row, the first shows")
+        << 5 << QKeySequence(QKeySequence::SelectAll) << QList<int>() << "01";
+    QTest::newRow("typing the start of a key name")
+        << 0 << QKeySequence(Qt::Key_K, Qt::Key_2, Qt::Key_5) << QList<int>{24} << "25";
+    QTest::newRow("Down on the last row moves nothing")
+        << 29 << QKeySequence(Qt::Key_Down) << QList<int>{29} << "FF";
+    QTest::newRow("Home on the first row moves nothing")
+        << 0 << QKeySequence(Qt::Key_Home) << QList<int>{0} << "FF";
+    QTest::newRow("Tab leaves the list and the box")
+        << 3 << QKeySequence(Qt::Key_Tab) << QList<int>{3} << "FF";
+}
+
+void TestLibraryPanel::keyboardMovesShowTheSelectedRowsData()
+{
+    QFETCH(int, clicked);
+    QFETCH(QKeySequence, keys);
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, sendBox);
+
+    fillRows(30);
+    list()->scrollToItem(list()->topLevelItem(clicked));
+    clickRow(clicked);
+    QTRY_COMPARE(this->sendBox()->toPlainText(),
+                 QString::number(clicked + 1).rightJustified(2, '0'));
+    this->sendBox()->setPlainText(QStringLiteral("FF"));
+
+    list()->setFocus();
+    for (int i = 0; i < keys.count(); ++i)
+        QTest::keyClick(list(), keys[i].key(), keys[i].keyboardModifiers());
+    // Whatever a key might have queued runs here.
+    QCoreApplication::sendPostedEvents();
+
+    QList<int> rows;
+    for (int row = 0; row < list()->topLevelItemCount(); ++row) {
+        if (list()->selectionModel()->isRowSelected(row, QModelIndex()))
+            rows.append(row);
+    }
+    if (QTest::currentDataTag() == QByteArray("Ctrl+A: every row, the first shows")) {
+        QCOMPARE(rows.size(), 30);
+    } else if (selected.isEmpty()) {
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(rows.first() != clicked);
+        sendBox = QString::number(rows.first() + 1).rightJustified(2, '0');
+    } else {
+        QCOMPARE(rows, selected);
+    }
+    QCOMPARE(this->sendBox()->toPlainText(), sendBox);
+}
+
+// What the program selects, and a right click, never write the send box: only the user's own
+// moves do, a click or a key.
+void TestLibraryPanel::rightClickDeleteAndOpenLeaveSendBox()
+{
+    fillRows(4);
     clickRow(0);
     QTRY_COMPARE(sendBox()->toPlainText(), QStringLiteral("01"));
-
     list()->setFocus();
     QTest::keyClick(list(), Qt::Key_Down);
     QCOMPARE(panel()->selectedRow(), 1);
+    QCOMPARE(sendBox()->toPlainText(), QStringLiteral("02"));
+
+    // A right click on another row selects it, and that is all.
     const QRect third = list()->visualItemRect(list()->topLevelItem(2));
     QTest::mouseClick(list()->viewport(), Qt::RightButton, {}, QPoint(10, third.center().y()));
-    // Whatever either of them might have queued runs here.
     QCoreApplication::sendPostedEvents();
-    QCOMPARE(sendBox()->toPlainText(), QStringLiteral("01"));
+    QCOMPARE(sendBox()->toPlainText(), QStringLiteral("02"));
+
+    // 删除 removes the selected row and the next one becomes current: the box keeps its text.
+    selectRows({1});
+    QTest::mouseClick(button(lumetra::control::deleteButton), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(rowTexts(1).first(), QStringLiteral("K3"));
+    QCOMPARE(sendBox()->toPlainText(), QStringLiteral("02"));
+
+    // 打开 replaces the rows and the selection with them.
+    m_dialogs->answers.push_back(UserDialogs::Answer::Ok);
+    m_dialogs->chosenFiles.push_back(writeFile(QStringLiteral("other.ir"), "A|2|0A\r\nB|2|0B\r\n"));
+    QTest::mouseClick(button(lumetra::control::openButton), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(allRows(), Rows({{"A", "2", "0A"}, {"B", "2", "0B"}}));
+    QCOMPARE(sendBox()->toPlainText(), QStringLiteral("02"));
+
+    // The next key in the list shows the row it moves to.
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_End);
+    QCOMPARE(sendBox()->toPlainText(), QStringLiteral("0B"));
 }
 
 void TestLibraryPanel::openAsksOnlyWhenTheListHasRows()

@@ -1,11 +1,15 @@
 #include "library/library_search.h"
+#include "support/host_window_fixture.h"
 #include "support/library_window_fixture.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
 
+using lumetra::LibraryPanel;
 using lumetra::LibrarySearch;
+using lumetra::MainWindow;
 using lumetra::UserDialogs;
+using lumetra::test::HostWindowFixture;
 using lumetra::test::LibraryWindowFixture;
 namespace control = lumetra::control;
 
@@ -35,6 +39,7 @@ private slots:
     void escapeClosesTheSearchFirstThenTheWindow_data();
     void escapeClosesTheSearchFirstThenTheWindow();
     void enterAndF3GoToTheNextMatch();
+    void foundKeyIsWhatIr1Sends();
     void hiddenRowsAreNeverTheSelectedRow();
     void deleteWhileFiltered();
     void renameAndReplaceWhileFiltered();
@@ -156,6 +161,7 @@ void TestLibrarySearch::escapeRestoresTheList()
         many.append(QStringLiteral("K%1").arg(i));
     m_fixture->addRows(many);
     // Row 46 is K40.
+    m_fixture->sendBox()->setPlainText(QStringLiteral("0C0D"));
     m_fixture->selectRows({1, 46});
     list->setCurrentItem(list->topLevelItem(46), 0, QItemSelectionModel::NoUpdate);
     list->scrollToItem(list->topLevelItem(46));
@@ -176,6 +182,8 @@ void TestLibrarySearch::escapeRestoresTheList()
     QCOMPARE(list->currentIndex().row(), 46);
     QCOMPARE(list->verticalScrollBar()->value(), scrolled);
     QTRY_VERIFY(list->hasFocus());
+    // Putting the selection back is the program's doing: the send box keeps its text.
+    QCOMPARE(m_fixture->sendBox()->toPlainText(), QStringLiteral("0C0D"));
 
     // The next search starts empty.
     openSearch();
@@ -264,6 +272,8 @@ void TestLibrarySearch::escapeClosesTheSearchFirstThenTheWindow()
     QTRY_VERIFY(!m_fixture->window().isVisible());
 }
 
+// Enter and F3 pick the next match as a click would: its data goes to the send box. Filtering
+// and Esc are the program's doing and leave the box alone.
 void TestLibrarySearch::enterAndF3GoToTheNextMatch()
 {
     m_fixture->sendBox()->setPlainText(QStringLiteral("0C0D"));
@@ -271,21 +281,72 @@ void TestLibrarySearch::enterAndF3GoToTheNextMatch()
     search(QStringLiteral("o"));
     // Power, POWER OFF, VOL+; row 4 went out of sight with its selection.
     QCOMPARE(m_fixture->keyNames(true), (QStringList{"Power", "POWER OFF", "VOL+"}));
+    QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_fixture->sendBox()->toPlainText(), QStringLiteral("0C0D"));
+
     QTest::keyClick(field(), Qt::Key_Return);
     QCOMPARE(m_fixture->selectedRows(), QList<int>{0});
+    QCOMPARE(m_fixture->sendBox()->toPlainText(), QStringLiteral("01"));
     QTest::keyClick(field(), Qt::Key_Enter);
     QCOMPARE(m_fixture->selectedRows(), QList<int>{1});
+    QCOMPARE(m_fixture->sendBox()->toPlainText(), QStringLiteral("02"));
     QTest::keyClick(field(), Qt::Key_F3);
     QCOMPARE(m_fixture->selectedRows(), QList<int>{6});
+    QCOMPARE(m_fixture->sendBox()->toPlainText(), QStringLiteral("07"));
     // From the last match to the first; F3 works from the list too.
     m_fixture->list()->setFocus();
     QTest::keyClick(m_fixture->list(), Qt::Key_F3);
     QCOMPARE(m_fixture->selectedRows(), QList<int>{0});
     QCOMPARE(m_fixture->panel()->selectedRow(), 0);
-    // Like any keyboard selection, it leaves the send box alone.
+    QCOMPARE(m_fixture->sendBox()->toPlainText(), QStringLiteral("01"));
+    // The arrow keys go on among the rows in sight.
+    QTest::keyClick(m_fixture->list(), Qt::Key_Down);
+    QCOMPARE(m_fixture->selectedRows(), QList<int>{1});
+    QCOMPARE(m_fixture->sendBox()->toPlainText(), QStringLiteral("02"));
+    QTest::keyClick(m_fixture->list(), Qt::Key_Down);
+    QCOMPARE(m_fixture->selectedRows(), QList<int>{6});
+    QCOMPARE(m_fixture->sendBox()->toPlainText(), QStringLiteral("07"));
+
+    // Narrowing the search unselects VOL+, and Esc shows every row again: neither writes.
+    m_fixture->sendBox()->setPlainText(QStringLiteral("0C0D"));
+    LibraryWindowFixture::type(field(), QStringLiteral("w"));
+    QCOMPARE(m_fixture->selectedRows(), QList<int>{});
+    QTest::keyClick(field(), Qt::Key_Escape);
     QCoreApplication::sendPostedEvents();
+    QCOMPARE(m_fixture->keyNames(true), kKeys);
     QCOMPARE(m_fixture->sendBox()->toPlainText(), QStringLiteral("0C0D"));
     QVERIFY(m_fixture->window().isVisible());
+}
+
+// A key found by name is what IR1 sends, with nothing but the keyboard: Ctrl+F, the name, Enter.
+void TestLibrarySearch::foundKeyIsWhatIr1Sends()
+{
+    HostWindowFixture host;
+    MainWindow &window = host.window();
+    QVERIFY(host.connectToLoopbackHost());
+    host.sendPiecesWithoutDelay();
+    auto *panel = window.findChild<LibraryPanel *>();
+    QVERIFY(panel->AppendRow("Power", "6", "0A0B0C"));
+    QVERIFY(panel->AppendRow("VOL+", "8", "1122AABB"));
+    auto *list = host.control<QTreeWidget>(control::libraryList);
+    const QRect first = list->visualItemRect(list->topLevelItem(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(10, first.center().y()));
+    auto *sendBox = host.control<QPlainTextEdit>(control::sendBox);
+    QTRY_COMPARE(sendBox->toPlainText(), QStringLiteral("0A0B0C"));
+
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keySequence(list, QKeySequence::Find);
+    auto *searchField = list->findChild<QLineEdit *>(LibrarySearch::fieldName);
+    QTRY_VERIFY(searchField->hasFocus());
+    QTest::keyClicks(searchField, QStringLiteral("vol"));
+    QTest::keyClick(searchField, Qt::Key_Return);
+    QCOMPARE(sendBox->toPlainText(), QStringLiteral("1122AABB"));
+
+    QTest::mouseClick(host.button(control::channelButtons[0]), Qt::LeftButton);
+    QCOMPARE(host.takeReceivedOnHost(5), QByteArray("\xE3\x11\x22\xAA\xBB"));
+    host.hostSends(QByteArray(1, '\0'));
+    QTRY_COMPARE(host.status(), QStringLiteral("操作状态：IR1送成功！"));
 }
 
 // A row out of sight is not the selected row: the buttons never act on a row the user cannot

@@ -78,6 +78,7 @@ private slots:
     void statusBarMenuOpensTheLog();
     void boundDropsTheOldestAndSaysSo();
     void closedWindowCatchesUpWhenShownAgain();
+    void opensBesideTheMainWindowThenWhereLeft();
     void saveWritesGbkLinesWithCrLf();
     void saveAsksBeforeReplacing();
     void failedSaveIsReported();
@@ -272,6 +273,32 @@ void TestTrafficWindow::closedWindowCatchesUpWhenShownAgain()
                         QStringLiteral("E0")},
                        {QStringLiteral("发送"), QStringLiteral("停止学习，未发出（未连接）"),
                         QStringLiteral("E2")}}));
+}
+
+// The offscreen desktop is one screen of 800 × 800, and frames add 2 pixels on each side. The
+// log (900 × 420) is wider than the screen, so there is no room beside the main window: it is
+// made as wide as the screen and opens below the main window, covering none of it.
+void TestTrafficWindow::opensBesideTheMainWindowThenWhereLeft()
+{
+    HostWindowFixture fixture;
+    MainWindow &window = fixture.window();
+    window.resize(300, 300);
+    window.move(0, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.frameGeometry(), QRect(0, 0, 304, 304));
+
+    TrafficWindow *logWindow = openWithF12(fixture);
+    QVERIFY(logWindow);
+    QVERIFY(QTest::qWaitForWindowExposed(logWindow));
+    QCOMPARE(logWindow->frameGeometry(), QRect(0, 304, 800, 424));
+
+    // Where the user moves it, it opens again.
+    logWindow->move(120, 200);
+    QTest::keyClick(table(logWindow), Qt::Key_Escape);
+    QVERIFY(!logWindow->isVisible());
+    window.move(300, 300);
+    QVERIFY(openWithF12(fixture) == logWindow);
+    QCOMPARE(logWindow->frameGeometry(), QRect(120, 200, 800, 424));
 }
 
 void TestTrafficWindow::saveWritesGbkLinesWithCrLf()

@@ -7,6 +7,7 @@
 #include "window/ipv4_address_edit.h"
 #include "window/main_window.h"
 #include "window/profile_file.h"
+#include "window/status_bar_part.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 
 #include <memory>
@@ -80,6 +82,9 @@ private slots:
     void resizedWindowReopensAtItsSize();
     void hintAndCopyBoxAboveStatusBar_data();
     void hintAndCopyBoxAboveStatusBar();
+    void statusPartsShowTheirWholeTextWhenCut();
+    void statusPartCutBeyondItsRoom_data();
+    void statusPartCutBeyondItsRoom();
     void escapeCloses_data();
     void escapeCloses();
     void draggedByItsClientArea_data();
@@ -92,6 +97,7 @@ private:
     std::unique_ptr<MainWindow> openWindow();
     void writeSetting(const char16_t *section, const char *key, const QByteArray &value);
     QByteArray settingsFile() const;
+    static QString hoverTip(QWidget *widget);
     template<typename T>
     static T *control(const MainWindow &window, const QString &name)
     {
@@ -508,6 +514,89 @@ void TestMainWindow::hintAndCopyBoxAboveStatusBar()
     QCOMPARE(window->childAt(centre), copyBox);
     QTest::mouseClick(copyBox, Qt::LeftButton, {}, copyBox->rect().center());
     QVERIFY(!copyBox->isChecked());
+}
+
+// The mouse rests on the widget: what the tooltip then shows, empty when none is shown.
+QString TestMainWindow::hoverTip(QWidget *widget)
+{
+    // A tooltip goes away a moment after it is told to.
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return QStringLiteral("(the last tooltip stayed)");
+    const QPoint inside(5, widget->height() / 2);
+    QHelpEvent hover(QEvent::ToolTip, inside, widget->mapToGlobal(inside));
+    QApplication::sendEvent(widget, &hover);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// The parts keep their widths and cut what does not fit; the whole text is then the part's
+// tooltip, and a text that fits has none, whatever the part showed before. A screen reader
+// reads the whole text as the part's name, as before.
+void TestMainWindow::statusPartsShowTheirWholeTextWhenCut()
+{
+    const auto window = openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *part0 = control<lumetra::StatusBarPart>(*window, lumetra::control::statusPart0);
+    auto *part1 = control<lumetra::StatusBarPart>(*window, lumetra::control::statusPart1);
+    QVERIFY(part0 && part1);
+
+    QCOMPARE(hoverTip(part0), QString());
+    QCOMPARE(part0->toolTip(), QString());
+    // At the first-start width the learning hint does not fit.
+    QCOMPARE(hoverTip(part1), learningHint);
+
+    const QString failed = QStringLiteral("状态：连接主机192.168.1.100失败！请检查IP和端口号。");
+    window->setStatusText(failed);
+    QCOMPARE(part0->width(), 200);
+    QVERIFY(part0->fontMetrics().horizontalAdvance(failed) > part0->width());
+    QCOMPARE(hoverTip(part0), failed);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(part0);
+    QCOMPARE(accessible->text(QAccessible::Name), failed);
+    QCOMPARE(accessible->text(QAccessible::Description), QStringLiteral("操作状态"));
+
+    const QString connected = QStringLiteral("状态：连接主机127.0.0.1成功！");
+    window->setStatusText(connected);
+    QCOMPARE(hoverTip(part0), QString());
+    QCOMPARE(part0->toolTip(), QString());
+    QCOMPARE(accessible->text(QAccessible::Name), connected);
+
+    // Wide enough, the hint fits and loses its tooltip; part 0 keeps its width.
+    window->resize(1400, window->height());
+    QCOMPARE(part0->width(), 200);
+    QCOMPARE(part1->geometry().left(), part0->geometry().right() + 3);
+    QCOMPARE(hoverTip(part1), QString());
+}
+
+// A QLabel with a frame and no indent of its own draws a left-aligned text in its contents less
+// half an "x" on the left. The window is made as wide as puts that room at the text's width
+// plus the row's difference.
+void TestMainWindow::statusPartCutBeyondItsRoom_data()
+{
+    QTest::addColumn<int>("roomMinusText");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("a pixel to spare") << 1 << false;
+    QTest::newRow("exactly as wide as the room") << 0 << false;
+    QTest::newRow("a pixel wider than the room") << -1 << true;
+}
+
+void TestMainWindow::statusPartCutBeyondItsRoom()
+{
+    QFETCH(int, roomMinusText);
+    QFETCH(bool, cut);
+
+    const auto window = openWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *part1 = control<lumetra::StatusBarPart>(*window, lumetra::control::statusPart1);
+    const QFontMetrics metrics = part1->fontMetrics();
+    const int textWidth = metrics.horizontalAdvance(learningHint);
+    const int indent = metrics.horizontalAdvance(QLatin1Char('x')) / 2;
+    const int beside = window->width() - part1->width();
+    const int frame = part1->width() - part1->contentsRect().width();
+    window->resize(beside + frame + indent + textWidth + roomMinusText, window->height());
+    QCOMPARE(part1->contentsRect().width() - indent - textWidth, roomMinusText);
+
+    QCOMPARE(part1->isTextCut(), cut);
+    QCOMPARE(hoverTip(part1), cut ? learningHint : QString());
 }
 
 void TestMainWindow::escapeCloses_data()
