@@ -104,8 +104,11 @@ MainWindow::MainWindow(WindowServices services, QWidget *parent)
 
     // The panels of the learning, channel and library controls are bound here.
     m_receivePanel = std::make_unique<ReceivePanel>(
-        *m_hostLink, m_receiveControls, m_channelMemory,
-        [this](const QString &text) { setStatusText(text); }, this);
+        *m_hostLink, m_receiveControls, m_channelMemory, m_statusOrder,
+        [this](const QString &text, StatusOrder::Stamp cause) {
+            setStatusTextCausedAt(text, cause);
+        },
+        this);
     m_channelPanel =
         std::make_unique<ChannelPanel>(*m_hostLink, m_channelControls, m_channelMemory, this);
     m_libraryControls.receiveText = [this] { return m_receivePanel->receivedText(); };
@@ -119,7 +122,13 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::setStatusText(const QString &text)
 {
-    m_statusPart0->setText(text);
+    setStatusTextCausedAt(text, m_statusOrder.stamp());
+}
+
+void MainWindow::setStatusTextCausedAt(const QString &text, StatusOrder::Stamp cause)
+{
+    if (m_statusOrder.admit(cause))
+        m_statusPart0->setText(text);
 }
 
 void MainWindow::buildLayout()

@@ -47,8 +47,10 @@ public:
     HostLink *hostLink() const { return m_hostLink.get(); }
     // Learning and the receive box; receivedText() reads the box as GBK.
     ReceivePanel *receivePanel() const { return m_receivePanel.get(); }
-    // Status bar part 0, where every status text of the tool goes.
+    // Status bar part 0, where every status text of the tool goes: a text caused by an event
+    // happening now, or one caused earlier (cause), which a text of a later event keeps out.
     void setStatusText(const QString &text);
+    void setStatusTextCausedAt(const QString &text, StatusOrder::Stamp cause);
 
     // The window 通讯记录 (F12, or 通讯记录… on the status bar's menu); made when first shown.
     void showTrafficLog();
@@ -78,6 +80,7 @@ private:
     void showLinkState();
 
     WindowServices m_services;
+    StatusOrder m_statusOrder;
     // Written by the channel step, read by the receive panel's acknowledgement.
     ChannelMemory m_channelMemory;
 
