@@ -251,7 +251,7 @@ void MainWindow::buildStatusBar()
 void MainWindow::bindHostLink()
 {
     m_hostLink->setEndpointSource([this] { return m_addressBox->address(); },
-                                  [this] { return gbk::fromUnicode(m_portBox->text()); });
+                                  [this] { return portText(); });
     connect(m_connectButton, &QPushButton::clicked, m_hostLink.get(), &HostLink::toggleConnection);
     connect(m_hostLink.get(), &HostLink::stateChanged, this, &MainWindow::showLinkState);
     connect(m_hostLink.get(), &HostLink::statusTextChanged, this, &MainWindow::setStatusText);
@@ -308,13 +308,14 @@ void MainWindow::runCreatedStep()
     if (!QFile::exists(path)) {
         SavedSettings firstStart;
         firstStart.address = gbk::fromUnicode(m_addressBox->address());
-        firstStart.portText = gbk::fromUnicode(m_portBox->text());
+        firstStart.portText = portText();
         firstStart.saveHost(path);
     }
     SavedSettings saved;
     saved.load(path);
     m_addressBox->setAddress(gbk::toUnicode(saved.address));
-    m_portBox->setText(gbk::toUnicode(saved.portText));
+    m_portRead = gbk::TextAsRead(saved.portText);
+    desktop::setTextAsIs(m_portBox, m_portRead.text());
     sizeAndPlaceAtStart(QSize(saved.width, saved.height));
 
     m_connectButton->setFocus();
@@ -347,10 +348,16 @@ void MainWindow::runAboutToBeDestroyedStep()
     m_hostLink->shutDown();
     SavedSettings current;
     current.address = gbk::fromUnicode(m_addressBox->address());
-    current.portText = gbk::fromUnicode(m_portBox->text());
+    current.portText = portText();
     current.width = width();
     current.height = height();
     current.save(m_services.settingsPath);
+}
+
+// The port box's text as GBK: as read from the settings file for what the user left as it was.
+QByteArray MainWindow::portText() const
+{
+    return m_portRead.bytesFor(m_portBox->text());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

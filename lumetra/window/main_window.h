@@ -4,6 +4,7 @@
 // with the settings file, and the connect button bound to the host link.
 
 #include "codec/channel_panel.h"
+#include "gbk/gbk_text.h"
 #include "library/library_panel.h"
 #include "link/receive_panel.h"
 #include "link/traffic_window.h"
@@ -78,6 +79,7 @@ private:
     void runAboutToBeDestroyedStep();
     void placeStatusBar();
     void showLinkState();
+    QByteArray portText() const;
 
     WindowServices m_services;
     StatusOrder m_statusOrder;
@@ -91,6 +93,7 @@ private:
     LibraryControls m_libraryControls;
     Ipv4AddressEdit *m_addressBox = nullptr;
     QLineEdit *m_portBox = nullptr;
+    gbk::TextAsRead m_portRead;
     QPushButton *m_connectButton = nullptr;
     QStatusBar *m_statusBar = nullptr;
     QLabel *m_statusPart0 = nullptr;

@@ -1,6 +1,7 @@
 #include "gbk/gbk_text.h"
 #include "library/user_dialogs.h"
 #include "link/host_link.h"
+#include "link/traffic_log.h"
 #include "support/link_test_support.h"
 #include "window/application_setup.h"
 #include "window/control_names.h"
@@ -77,6 +78,7 @@ private slots:
     void sizeKeptOnTheScreen();
     void hostValuesRoundTrip_data();
     void hostValuesRoundTrip();
+    void portTextAsRead();
     void resizedWindowReopensAtItsSize();
     void hintAndCopyBoxAboveStatusBar_data();
     void hintAndCopyBoxAboveStatusBar();
@@ -444,6 +446,12 @@ void TestMainWindow::hostValuesRoundTrip_data()
         << QByteArray("") << QByteArray("") << QString() << QByteArray("");
     QTest::newRow("malformed address") << QByteArray("10.x.300") << QByteArray("8081")
                                        << QStringLiteral("10.0.255.0") << QByteArray("10.0.255.0");
+    // A1 35 is no GBK character: the box shows U+FFFD for the A1, and the file gets its byte.
+    QTest::newRow("port with a byte that is not GBK")
+        << QByteArray("10.1.2.3")
+        << QByteArray("4\xA1"
+                      "5678")
+        << QStringLiteral("10.1.2.3") << QByteArray("10.1.2.3");
 }
 
 void TestMainWindow::hostValuesRoundTrip()
@@ -465,6 +473,40 @@ void TestMainWindow::hostValuesRoundTrip()
              writtenIp);
     QCOMPARE(lumetra::readProfileString(m_settingsPath, g(QStringLiteral("主机端口")), "Port"),
              port);
+}
+
+// The port box shows what the file holds; 连接 takes its leading digits, and an edit changes
+// only the bytes of what it changed, filtered as typing is.
+void TestMainWindow::portTextAsRead()
+{
+    writeSetting(u"主机IP地址", "IP", "127.0.0.1");
+    writeSetting(u"主机端口", "Port",
+                 QByteArray("4\xA1"
+                            "5678"));
+    {
+        auto window = openWindow();
+        auto *portBox = control<QLineEdit>(*window, lumetra::control::portBox);
+        QCOMPARE(portBox->text(), QStringLiteral("4\uFFFD5678"));
+
+        const lumetra::TrafficLog &log = window->hostLink()->trafficLog();
+        const qint64 first = log.endSerial();
+        control<QPushButton>(*window, lumetra::control::connectButton)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window->hostLink()->state(), HostLink::State::Disconnected,
+                                  attemptTimeoutMs);
+        QCOMPARE(log.at(first).kind, lumetra::TrafficEntry::Kind::ConnectStarted);
+        QCOMPARE(log.at(first).number, 4);
+
+        portBox->setFocus();
+        QTest::keyClick(portBox, Qt::Key_End);
+        QTest::keyClicks(portBox, QStringLiteral("9"));
+        QTest::sendKeyEvent(QTest::Press, portBox, Qt::Key_unknown, QStringLiteral("\U0001F600"),
+                            Qt::NoModifier);
+        QCOMPARE(portBox->text(), QStringLiteral("4\uFFFD56789"));
+        window->close();
+    }
+    QCOMPARE(lumetra::readProfileString(m_settingsPath, g(QStringLiteral("主机端口")), "Port"),
+             QByteArray("4\xA1"
+                        "56789"));
 }
 
 void TestMainWindow::resizedWindowReopensAtItsSize()
