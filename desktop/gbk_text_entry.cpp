@@ -62,11 +62,24 @@ void setTextAsIs(QLineEdit *box, const QString &text)
     box->setValidator(filter);
 }
 
+QString GbkPlainTextEdit::kept(const QString &typed) const
+{
+    QString text = gbk::keepGbkCharacters(typed);
+    if (tabChangesFocus())
+        text.remove(u'\t');
+    return text;
+}
+
 void GbkPlainTextEdit::keyPressEvent(QKeyEvent *event)
 {
-    const QString kept = gbk::keepGbkCharacters(event->text());
+    const QString kept = this->kept(event->text());
     if (kept.size() == event->text().size()) {
         QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    // A key that typed nothing but a tab (Ctrl+Tab) is left to the window.
+    if (kept.isEmpty() && event->text().contains(u'\t')) {
+        event->ignore();
         return;
     }
     QKeyEvent filtered(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
@@ -78,7 +91,7 @@ void GbkPlainTextEdit::keyPressEvent(QKeyEvent *event)
 
 void GbkPlainTextEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    const QString kept = gbk::keepGbkCharacters(event->commitString());
+    const QString kept = this->kept(event->commitString());
     if (kept.size() == event->commitString().size()) {
         QPlainTextEdit::inputMethodEvent(event);
         return;

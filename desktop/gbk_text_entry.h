@@ -38,7 +38,8 @@ void keepToGbkLine(QLineEdit *box);
 void setTextAsIs(QLineEdit *box, const QString &text);
 
 // A multi-line box whose typed, pasted, dropped and input-method text loses the characters
-// that have no GBK form.
+// that have no GBK form. When Tab moves the focus on (tabChangesFocus), no typed text brings
+// a tab character in either, also not Ctrl+Tab.
 class GbkPlainTextEdit : public QPlainTextEdit
 {
     Q_OBJECT
@@ -50,6 +51,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    QString kept(const QString &typed) const;
 };
 
 } // namespace desktop

@@ -76,6 +76,8 @@ QPlainTextEdit *makeTextBox(QWidget *parent, const QString &name, int left, int 
 {
     auto *box = place(new desktop::GbkPlainTextEdit(parent), name, left, top, width, height);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab goes on to the next control, as everywhere else: a tab in a code is never meant.
+    box->setTabChangesFocus(true);
     QFont font = box->font();
     font.setPixelSize(14);
     font.setWeight(QFont::Normal);

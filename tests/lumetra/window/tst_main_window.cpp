@@ -1,7 +1,9 @@
 #include "gbk/gbk_text.h"
 #include "library/user_dialogs.h"
 #include "link/host_link.h"
+#include "link/receive_view.h"
 #include "link/traffic_log.h"
+#include "support/host_window_fixture.h"
 #include "support/link_test_support.h"
 #include "window/application_setup.h"
 #include "window/control_names.h"
@@ -15,6 +17,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -79,6 +82,8 @@ private slots:
     void hostValuesRoundTrip_data();
     void hostValuesRoundTrip();
     void portTextAsRead();
+    void tabLeavesTheBigBoxes_data();
+    void tabLeavesTheBigBoxes();
     void resizedWindowReopensAtItsSize();
     void hintAndCopyBoxAboveStatusBar_data();
     void hintAndCopyBoxAboveStatusBar();
@@ -507,6 +512,63 @@ void TestMainWindow::portTextAsRead()
     QCOMPARE(lumetra::readProfileString(m_settingsPath, g(QStringLiteral("主机端口")), "Port"),
              QByteArray("4\xA1"
                         "56789"));
+}
+
+void TestMainWindow::tabLeavesTheBigBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("focusAfter");
+
+    using namespace lumetra::control;
+    QTest::newRow("receive box, Tab")
+        << receiveBox << Qt::Key_Tab << Qt::KeyboardModifiers() << channelButtons[0];
+    QTest::newRow("receive box, Shift+Tab")
+        << receiveBox << Qt::Key_Backtab << Qt::KeyboardModifiers(Qt::ShiftModifier)
+        << replaceSelectedButton;
+    QTest::newRow("receive box, Ctrl+Tab")
+        << receiveBox << Qt::Key_Tab << Qt::KeyboardModifiers(Qt::ControlModifier) << receiveBox;
+    QTest::newRow("send box, Tab")
+        << sendBox << Qt::Key_Tab << Qt::KeyboardModifiers() << copyCodeBox;
+    QTest::newRow("send box, Shift+Tab")
+        << sendBox << Qt::Key_Backtab << Qt::KeyboardModifiers(Qt::ShiftModifier)
+        << channelButtons[7];
+    QTest::newRow("send box, Ctrl+Tab")
+        << sendBox << Qt::Key_Tab << Qt::KeyboardModifiers(Qt::ControlModifier) << sendBox;
+}
+
+// Tab and Shift+Tab move the focus out of the receive and the send box as out of any other
+// control, and no key or input method puts a tab into them: IR1 sends the code as typed.
+void TestMainWindow::tabLeavesTheBigBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, focusAfter);
+
+    lumetra::test::HostWindowFixture fixture;
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
+    QVERIFY(fixture.connectToLoopbackHost());
+    auto *target = fixture.control<QWidget>(box);
+    target->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(target, QStringLiteral("0A"));
+    QTest::keyClick(target, key, modifiers);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\t"));
+    QApplication::sendEvent(target, &commit);
+    QTest::keyClicks(target, QStringLiteral("1B"));
+
+    const auto *sendBox = fixture.control<QPlainTextEdit>(lumetra::control::sendBox);
+    if (box == lumetra::control::receiveBox) {
+        QCOMPARE(fixture.control<lumetra::ReceiveView>(box)->toPlainText(), QStringLiteral("0A1B"));
+        QCOMPARE(sendBox->toPlainText(), QString());
+        return;
+    }
+    QCOMPARE(sendBox->toPlainText(), QStringLiteral("0A1B"));
+    QTest::mouseClick(fixture.button(lumetra::control::channelButtons[0]), Qt::LeftButton);
+    QCOMPARE(fixture.takeReceivedOnHost(3), QByteArray("\xE3\x0A\x1B"));
 }
 
 void TestMainWindow::resizedWindowReopensAtItsSize()
