@@ -150,8 +150,8 @@ bool Ipv4AddressEdit::handleKey(int index, const QKeyEvent &key)
         return true;
     }
     if (key.text() == u"." || key.text() == u" ") {
-        // Only digits typed here end the field; a field just jumped into, an empty one and the
-        // last one keep the caret.
+        // After digits it ends the field; in a field just jumped into, with nothing typed yet,
+        // in an empty one and in the last one it does nothing.
         if (m_jumpedInto != index && !field->text().isEmpty() && !last)
             moveToField(index + 1, true);
         return true;
