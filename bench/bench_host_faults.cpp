@@ -73,10 +73,13 @@ public:
         quint16 port = m_host->port();
         if (m_fault == Fault::Refused) {
             port = FaultyHost::closedPort();
-        } else if (m_fault == Fault::HandshakeNeverEndsWindowClosed) {
+        } else if (m_fault == Fault::HandshakeNeverEndsWindowClosed ||
+                   m_fault == Fault::HandshakeNeverEndsTimedOut) {
             m_hanging.emplace();
             port = m_hanging->port();
         }
+        if (m_fault == Fault::HandshakeNeverEndsTimedOut)
+            m_window->hostLink()->setConnectTimeout(lumetra::test::faultConnectTimeoutMs);
         m_window->findChild<Ipv4AddressEdit *>(control::addressBox)
             ->setAddress(QStringLiteral("127.0.0.1"));
         m_window->findChild<QLineEdit *>(control::portBox)->setText(QString::number(port));
@@ -149,9 +152,12 @@ private:
     {
         switch (m_fault) {
         case Fault::Refused:
+        case Fault::HandshakeNeverEndsTimedOut:
         case Fault::ClosedAtOnce:
         case Fault::ResetAtOnce:
-            m_done = m_stateChanges >= (m_fault == Fault::Refused ? 2 : 3);
+            m_done =
+                m_stateChanges >=
+                (m_fault == Fault::Refused || m_fault == Fault::HandshakeNeverEndsTimedOut ? 2 : 3);
             break;
         case Fault::ClosedMidCode:
             m_done = m_stateChanges >= 3 && boxSize() == 40;
@@ -238,6 +244,10 @@ BENCHMARK_CAPTURE(BM_HostFault, flood_10MiB, Fault::Flood)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_HostFault, handshake_never_ends_window_closed,
                   Fault::HandshakeNeverEndsWindowClosed)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostFault, handshake_never_ends_timed_out, Fault::HandshakeNeverEndsTimedOut)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

@@ -10,9 +10,9 @@ namespace desktop {
 
 namespace {
 
-qsizetype firstLineBreak(const QString &text, qsizetype from = 0)
+qsizetype firstLineBreak(const QString &text)
 {
-    for (qsizetype i = from; i < text.size(); ++i) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == u'\r' || text[i] == u'\n')
             return i;
     }
@@ -21,25 +21,31 @@ qsizetype firstLineBreak(const QString &text, qsizetype from = 0)
 
 } // namespace
 
-// The box held no line break before this edit, and the caret stands at the end of what was
-// just inserted: from the first break up to the caret is the part of the insertion to drop.
-// Anything else with a break (never the case after a typed or pasted text) is cut at it.
+GbkLineValidator::GbkLineValidator(QLineEdit *box)
+    : QValidator(box)
+    , m_shown(box->text())
+{
+    // Every change of the text, the program's included, comes here after its validation.
+    connect(box, &QLineEdit::textChanged, this, [this](const QString &text) { m_shown = text; });
+}
+
+// An edit replaced what lay between an unchanged start and end of the text, and the caret
+// stands at the end of what it put in: only that part is filtered.
 QValidator::State GbkLineValidator::validate(QString &input, int &position) const
 {
-    if (const qsizetype lineBreak = firstLineBreak(input); lineBreak >= 0) {
-        if (lineBreak < position) {
-            input.remove(lineBreak, position - lineBreak);
-            position = int(lineBreak);
-        }
-        if (const qsizetype next = firstLineBreak(input, lineBreak); next >= 0)
-            input.truncate(next);
+    const gbk::UnchangedEnds same =
+        gbk::unchangedEnds(m_shown, input, position, input.size() - position);
+    const qsizetype insertedEnd = input.size() - same.end;
+    const auto keep = [](const QString &inserted) {
+        const qsizetype lineBreak = firstLineBreak(inserted);
+        return gbk::keepGbkCharacters(lineBreak < 0 ? inserted : inserted.first(lineBreak));
+    };
+    const QString inserted = input.sliced(same.start, insertedEnd - same.start);
+    const QString kept = keep(inserted);
+    if (kept.size() != inserted.size()) {
+        position = int(same.start + keep(input.sliced(same.start, position - same.start)).size());
+        input.replace(same.start, inserted.size(), kept);
     }
-    const QString kept = gbk::keepGbkCharacters(input);
-    if (kept.size() != input.size()) {
-        position = int(gbk::keepGbkCharacters(input.left(position)).size());
-        input = kept;
-    }
-    position = std::min(position, int(input.size()));
     return Acceptable;
 }
 
@@ -48,11 +54,32 @@ void keepToGbkLine(QLineEdit *box)
     box->setValidator(new GbkLineValidator(box));
 }
 
+void setTextAsIs(QLineEdit *box, const QString &text)
+{
+    const QValidator *filter = box->validator();
+    box->setValidator(nullptr);
+    box->setText(text);
+    box->setValidator(filter);
+}
+
+QString GbkPlainTextEdit::kept(const QString &typed) const
+{
+    QString text = gbk::keepGbkCharacters(typed);
+    if (tabChangesFocus())
+        text.remove(u'\t');
+    return text;
+}
+
 void GbkPlainTextEdit::keyPressEvent(QKeyEvent *event)
 {
-    const QString kept = gbk::keepGbkCharacters(event->text());
+    const QString kept = this->kept(event->text());
     if (kept.size() == event->text().size()) {
         QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    // A key that typed nothing but a tab (Ctrl+Tab) is left to the window.
+    if (kept.isEmpty() && event->text().contains(u'\t')) {
+        event->ignore();
         return;
     }
     QKeyEvent filtered(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
@@ -64,7 +91,7 @@ void GbkPlainTextEdit::keyPressEvent(QKeyEvent *event)
 
 void GbkPlainTextEdit::inputMethodEvent(QInputMethodEvent *event)
 {
-    const QString kept = gbk::keepGbkCharacters(event->commitString());
+    const QString kept = this->kept(event->commitString());
     if (kept.size() == event->commitString().size()) {
         QPlainTextEdit::inputMethodEvent(event);
         return;

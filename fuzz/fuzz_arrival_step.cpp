@@ -7,7 +7,9 @@
 // - after each event the data handed over is exactly that of the runs so far that are not a
 //   single byte (so no piece of data waits longer than needed, and no lone byte gets in);
 // - the acknowledgement comes at the first event at least runGapMs after its byte, and at no
-//   other, and decisionDue says when a lone byte will be decided.
+//   other, and decisionDue says when a lone byte will be decided;
+// - emptying the receive box discards a lone byte still waiting (its run may go on, without
+//   it) and decides one whose wait is over as a look at the clock does.
 
 #include "link/arrival_step.h"
 
@@ -32,7 +34,8 @@ struct Run
     qint64 lastArrivalMs = 0;
     int arrivals = 0;
     QByteArray bytes;
-    bool decided = false; // for a lone byte: its run is known to be over
+    bool decided = false;    // for a lone byte: its run is known to be over
+    qsizetype discarded = 0; // bytes at the start that went with an emptied box
 
     bool isLoneByte() const { return arrivals == 1 && bytes.size() == 1; }
 };
@@ -65,12 +68,24 @@ public:
         return run.bytes[0] == '\0';
     }
 
+    // The receive box emptied at nowMs; true when that decided the acknowledgement.
+    bool emptyAt(qint64 nowMs)
+    {
+        if (acknowledgesAt(nowMs, false))
+            return true;
+        if (!m_runs.isEmpty() && m_runs.last().isLoneByte() && !m_runs.last().decided) {
+            m_runs.last().decided = true;
+            m_runs.last().discarded = 1;
+        }
+        return false;
+    }
+
     QByteArray data() const
     {
         QByteArray kept;
         for (const Run &run : m_runs) {
             if (!run.isLoneByte())
-                kept += run.bytes;
+                kept += run.bytes.sliced(run.discarded);
         }
         return kept;
     }
@@ -104,11 +119,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const uint8_t kind = input.ConsumeIntegral<uint8_t>();
 
         ArrivalStep::Outcome outcome;
-        bool arriving = false;
-        if (kind < 64) {
+        bool acknowledged = false;
+        if (kind < 48) {
             outcome = step.settle(now);
+            acknowledged = model.acknowledgesAt(now, false);
+        } else if (kind < 64) {
+            outcome = step.discardWaiting(now);
+            acknowledged = model.emptyAt(now);
         } else {
-            arriving = true;
             // Mostly single bytes and short pieces; sometimes a longer one.
             const size_t length = kind < 160 ? 1 : kind < 240 ? (kind & 3) + 2 : kind;
             const std::string piece = input.ConsumeBytesAsString(length);
@@ -117,10 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             const QByteArray bytes(piece.data(), static_cast<qsizetype>(piece.size()));
             model.arrive(bytes, now);
             outcome = step.arrive(bytes, now);
+            acknowledged = model.acknowledgesAt(now, true);
         }
         handedOver += outcome.data;
 
-        if (outcome.acknowledged != model.acknowledgesAt(now, arriving))
+        if (outcome.acknowledged != acknowledged)
             std::abort();
         if (handedOver != model.data())
             std::abort();

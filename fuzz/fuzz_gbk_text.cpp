@@ -8,7 +8,9 @@
 //   many bytes as before, each the byte it was or '?', and there are exactly as many new '?'
 //   as U+FFFD in the decoded text (one per byte that is not part of a GBK character);
 // - keepGbkCharacters keeps exactly the characters that have a GBK form, in order, and what it
-//   keeps goes through GBK and back unchanged.
+//   keeps goes through GBK and back unchanged;
+// - TextAsRead gives the bytes read back for its text untouched, and with a character typed
+//   before or after it, those bytes with the character's before or after them.
 
 #include "gbk/gbk_text.h"
 
@@ -120,6 +122,16 @@ void checkKeptCharacters(const QString &text)
     }
 }
 
+void checkTextAsRead(const QByteArray &bytes)
+{
+    const gbk::TextAsRead read(bytes);
+    if (read.bytesFor(read.text()) != bytes)
+        std::abort();
+    if (read.bytesFor(read.text() + u'9') != bytes + '9' ||
+        read.bytesFor(u'9' + read.text()) != '9' + bytes)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -127,6 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     checkSpaces(bytes);
     checkConversion(bytes);
+    checkTextAsRead(bytes);
 
     QString text(static_cast<qsizetype>(size / 2), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)

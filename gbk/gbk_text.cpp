@@ -95,6 +95,42 @@ QString keepGbkCharacters(const QString &text)
     return kept;
 }
 
+TextAsRead::TextAsRead(QByteArray bytes)
+    : m_bytes(std::move(bytes))
+    , m_text(toUnicode(m_bytes))
+{}
+
+QByteArray TextAsRead::bytesFor(const QString &shown) const
+{
+    if (shown == m_text)
+        return m_bytes;
+    // Each character read stands for its own bytes, as many as its GBK form has (U+FFFD for one
+    // byte, written as '?'); where that does not add up, only the whole text is known.
+    if (fromUnicode(m_text).size() != m_bytes.size())
+        return fromUnicode(shown);
+    const UnchangedEnds same = unchangedEnds(m_text, shown);
+    const qsizetype startBytes = fromUnicode(m_text.first(same.start)).size();
+    const qsizetype endBytes = fromUnicode(m_text.last(same.end)).size();
+    return m_bytes.first(startBytes) +
+           fromUnicode(shown.sliced(same.start, shown.size() - same.start - same.end)) +
+           m_bytes.last(endBytes);
+}
+
+UnchangedEnds unchangedEnds(QStringView before, QStringView after, qsizetype maxStart,
+                            qsizetype maxEnd)
+{
+    UnchangedEnds same;
+    const qsizetype shorter = std::min(before.size(), after.size());
+    const qsizetype endLimit = std::min(shorter, maxEnd);
+    while (same.end < endLimit &&
+           before[before.size() - 1 - same.end] == after[after.size() - 1 - same.end])
+        ++same.end;
+    const qsizetype startLimit = std::min(shorter - same.end, maxStart);
+    while (same.start < startLimit && before[same.start] == after[same.start])
+        ++same.start;
+    return same;
+}
+
 QByteArray fromEditorText(const QString &text)
 {
     QByteArray bytes = fromUnicode(text);

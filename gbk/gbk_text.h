@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
+
 namespace gbk {
 
 // The conversion between Qt's text and GBK bytes. A character without a GBK form becomes
@@ -24,6 +26,40 @@ bool hasGbkForm(QChar c);
 // The text without the characters that have no GBK form, so that what a box shows is exactly
 // what its GBK bytes hold. A surrogate pair goes as a whole.
 QString keepGbkCharacters(const QString &text);
+
+// A text read from GBK bytes (a settings file), as a box shows it. Bytes that are not valid GBK
+// show as U+FFFD, which has no GBK form to go back to, so the text alone cannot give the bytes
+// back. What the box still shows of the text read stands for the bytes read: a value the user
+// never touched is written back as it was read, and an edit changes only the bytes of what it
+// changed.
+class TextAsRead
+{
+public:
+    TextAsRead() = default;
+    explicit TextAsRead(QByteArray bytes);
+
+    const QString &text() const { return m_text; }
+
+    // The bytes for what the box shows now: the bytes read for its unchanged start and end, the
+    // GBK form of what lies between.
+    QByteArray bytesFor(const QString &shown) const;
+
+private:
+    QByteArray m_bytes;
+    QString m_text;
+};
+
+// Where an edit changed a text: the length of the common end of before and after (at most
+// maxEnd), then of their common start in what remains (at most maxStart). An edit that put text
+// in at a caret changed only what lies between.
+struct UnchangedEnds
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+};
+UnchangedEnds unchangedEnds(QStringView before, QStringView after,
+                            qsizetype maxStart = std::numeric_limits<qsizetype>::max(),
+                            qsizetype maxEnd = std::numeric_limits<qsizetype>::max());
 
 // The same conversion for the text of a multi-line box: LF in the widget is CR LF in the
 // GBK text, and CR LF in the GBK text is LF in the widget.

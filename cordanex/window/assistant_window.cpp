@@ -440,7 +440,7 @@ void AssistantWindow::applyCommandForm(const CommandForm &form)
     // The relay listing takes no payload: what the user typed stays.
     if (!relayListing) {
         (form.payloadMode == PayloadMode::Ascii ? m_asciiOption : m_hexOption)->setChecked(true);
-        m_inputBox->setText(gbk::toUnicode(form.payloadText));
+        desktop::setTextAsIs(m_inputBox, gbk::toUnicode(form.payloadText));
     }
     m_lineBreakCheck->setChecked(form.addLineBreak);
     m_escapedFormCheck->setChecked(form.escapedOutput);

@@ -15,6 +15,30 @@ bool startsAt(const QByteArray &text, qsizetype pos, const QByteArray &delimiter
                        static_cast<size_t>(delimiter.size())) == 0;
 }
 
+// The lines of a database file. A line ends at CR LF, as the tool writes it, and at a LF on its
+// own, as editors and scripts on other systems write it; a lone CR stays in its line. As in
+// SplitText, line ends are looked for at character starts only, and an empty rest after the
+// last one is no line.
+QList<QByteArray> splitLines(const QByteArray &text)
+{
+    QList<QByteArray> lines;
+    qsizetype lineStart = 0;
+    bool afterCr = false;
+    for (qsizetype pos = 0; pos < text.size();) {
+        if (text[pos] == '\n') {
+            lines.append(text.mid(lineStart, (afterCr ? pos - 1 : pos) - lineStart));
+            lineStart = ++pos;
+            afterCr = false;
+            continue;
+        }
+        afterCr = text[pos] == '\r';
+        pos += gbk::characterSize(text, pos);
+    }
+    if (lineStart < text.size())
+        lines.append(text.mid(lineStart));
+    return lines;
+}
+
 } // namespace
 
 QList<QByteArray> SplitText(const QByteArray &text, const QByteArray &delimiter)
@@ -43,7 +67,7 @@ QList<IrCodeEntry> readIrDatabase(const QByteArray &fileBytes)
     const QByteArray text = zero < 0 ? fileBytes : fileBytes.left(zero);
 
     QList<IrCodeEntry> entries;
-    const QList<QByteArray> lines = SplitText(text, "\r\n");
+    const QList<QByteArray> lines = splitLines(text);
     entries.reserve(lines.size());
     for (const QByteArray &line : lines) {
         const QList<QByteArray> fields = SplitText(line, "|");

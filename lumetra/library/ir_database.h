@@ -1,8 +1,9 @@
 #pragma once
 
 // The IR database file (".ir"): GBK text, one entry per line, the key name, the IR length and
-// the IR data separated by "|" and each line ended by CR LF. Reading and writing are pure byte
-// operations so that the format is tested without a window.
+// the IR data separated by "|" and each line ended by CR LF (a file from another system may end
+// its lines in LF alone, and reads the same). Reading and writing are pure byte operations so
+// that the format is tested without a window.
 
 #include <QByteArray>
 #include <QList>
@@ -26,8 +27,9 @@ struct IrCodeEntry
 QList<QByteArray> SplitText(const QByteArray &text, const QByteArray &delimiter);
 
 // The entries of a database file's bytes, in file order. Only the text before the first zero
-// byte counts; lines end at CR LF only; the first three "|" fields are taken as they are and
-// missing ones are empty. A line whose three fields are all empty gives no entry.
+// byte counts; lines end at CR LF or at a LF without a CR before it (a lone CR stays in its
+// line); the first three "|" fields are taken as they are and missing ones are empty. A line
+// whose three fields are all empty gives no entry.
 QList<IrCodeEntry> readIrDatabase(const QByteArray &fileBytes);
 
 // The file bytes for the entries: each line has its CR LF pairs and then every space removed,

@@ -46,4 +46,11 @@ ArrivalStep::Outcome ArrivalStep::settle(qint64 nowMs)
     return outcome;
 }
 
+ArrivalStep::Outcome ArrivalStep::discardWaiting(qint64 nowMs)
+{
+    const Outcome outcome = settle(nowMs);
+    m_waitingByte.reset();
+    return outcome;
+}
+
 } // namespace lumetra

@@ -41,6 +41,12 @@ public:
     // or with nothing waiting, it decides nothing.
     Outcome settle(qint64 nowMs);
 
+    // The receive box is emptied at nowMs (清空接收, 进入学习). A single byte still waiting
+    // belongs to the time before and goes, neither data nor acknowledgement; one whose wait was
+    // already over by then is decided as settle() decides it. What comes next is decided as
+    // before: the emptying is not an arrival and does not end a run.
+    Outcome discardWaiting(qint64 nowMs);
+
 private:
     std::optional<qint64> m_lastArrivalMs;
     std::optional<char> m_waitingByte;

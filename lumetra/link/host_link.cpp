@@ -93,12 +93,12 @@ struct LinkShared
 };
 
 void HostLink::runConnectWorker(std::shared_ptr<LinkShared> shared, bool lockTaken, QString address,
-                                int port)
+                                int port, int timeoutMs)
 {
     if (!lockTaken)
         shared->lock.acquire();
-    auto outcome = std::make_unique<AttemptOutcome>(shared->lock, connectBlocking(address, port),
-                                                    address, port);
+    auto outcome = std::make_unique<AttemptOutcome>(
+        shared->lock, connectBlocking(address, port, timeoutMs), address, port);
 
     // Handing over under the mutex: the link cannot finish shutting down in between. With no
     // link left the outcome is dropped here, which frees the lock and the descriptor.
@@ -205,9 +205,10 @@ void HostLink::startConnectWorker()
     const bool lockTaken = m_shared->lock.try_acquire();
     g_runningWorkers.fetch_add(1);
     try {
-        m_startThread([shared = m_shared, lockTaken, host, port]() mutable {
-            runConnectWorker(std::move(shared), lockTaken, std::move(host), port);
-        });
+        m_startThread(
+            [shared = m_shared, lockTaken, host, port, timeoutMs = m_connectTimeoutMs]() mutable {
+                runConnectWorker(std::move(shared), lockTaken, std::move(host), port, timeoutMs);
+            });
     } catch (const std::exception &error) {
         // The system refused a thread (or the memory for one). No worker means no attempt:
         // it fails as a refused connect does, and the lock it took is free for the next

@@ -34,6 +34,10 @@ public:
     using ThreadStarter = std::function<void(std::function<void()> work)>;
 
     static constexpr int defaultLivenessPeriodMs = 3000;
+    // How long a connect attempt waits for the host to answer before it fails: what the
+    // installers know from the system the tool was first made for (Linux would wait over two
+    // minutes, and the next attempt with it, under the link lock).
+    static constexpr int connectTimeoutMs = 21000;
     static constexpr int pingTimeoutMs = 1000;
     // The most one data arrival hands over. A flood is read in pieces of this size with the
     // event loop running between them, so no arrival holds the window up for long.
@@ -54,6 +58,9 @@ public:
     // How connect workers are started: a detached std::thread unless replaced (an empty
     // starter restores that).
     void setThreadStarter(ThreadStarter starter);
+
+    // The time-out of the attempts started from now on; connectTimeoutMs unless replaced.
+    void setConnectTimeout(int timeoutMs) { m_connectTimeoutMs = timeoutMs; }
 
     State state() const { return m_state; }
     // "连接", "连接中" or "断 开".
@@ -100,7 +107,7 @@ signals:
 
 private:
     static void runConnectWorker(std::shared_ptr<LinkShared> shared, bool lockTaken,
-                                 QString address, int port);
+                                 QString address, int port, int timeoutMs);
     void startConnectWorker();
     void takeFinishedAttempt();
     void finishAttempt(AttemptOutcome &outcome);
@@ -125,6 +132,7 @@ private:
     QTimer *m_livenessTimer = nullptr;
     State m_state = State::Disconnected;
     int m_runningPeriod = defaultLivenessPeriodMs;
+    int m_connectTimeoutMs = connectTimeoutMs;
     int m_period = 0;
     int m_failureCount = 0;
     bool m_tickDeferred = false;

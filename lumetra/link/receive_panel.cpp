@@ -18,12 +18,14 @@ const QByteArray learnStopCommand(1, static_cast<char>(0xE2));
 } // namespace
 
 ReceivePanel::ReceivePanel(HostLink &link, const ReceiveControls &controls,
-                           const ChannelMemory &memory,
-                           std::function<void(const QString &)> setStatusText, QObject *parent)
+                           const ChannelMemory &memory, StatusOrder &statusOrder,
+                           std::function<void(const QString &, StatusOrder::Stamp)> setStatusText,
+                           QObject *parent)
     : QObject(parent)
     , m_link(link)
     , m_controls(controls)
     , m_memory(memory)
+    , m_statusOrder(statusOrder)
     , m_setStatusText(std::move(setStatusText))
 {
     connect(m_controls.learnStartButton, &QAbstractButton::clicked, this,
@@ -48,6 +50,7 @@ QByteArray ReceivePanel::receivedText() const
 // The learn buttons do not look at the link: with the link down the send fails silently.
 void ReceivePanel::startLearning()
 {
+    discardSingleByte();
     m_controls.receiveBox->clear();
     m_link.send(learnStartCommand);
 }
@@ -59,12 +62,25 @@ void ReceivePanel::stopLearning()
 
 void ReceivePanel::clearReceived()
 {
+    discardSingleByte();
     m_controls.receiveBox->clear();
+}
+
+// A single byte that waits belongs to the time before the box was emptied: it neither shows up
+// after the emptying nor acknowledges anything.
+void ReceivePanel::discardSingleByte()
+{
+    apply(m_arrivalStep.discardWaiting(m_clock.elapsed()));
+    scheduleDecision();
 }
 
 void ReceivePanel::handleArrival(const QByteArray &bytes)
 {
+    const StatusOrder::Stamp arrival = m_statusOrder.stamp();
+    // An acknowledgement decided here is that of the byte that waited before this arrival.
     apply(m_arrivalStep.arrive(bytes, m_clock.elapsed()));
+    if (holdsSingleByte())
+        m_singleByteArrival = arrival;
     scheduleDecision();
 }
 
@@ -81,7 +97,8 @@ void ReceivePanel::apply(const ArrivalStep::Outcome &outcome)
     if (outcome.acknowledged) {
         m_setStatusText(gbk::toUnicode(gbk::fromUnicode(QStringLiteral("操作状态：")) +
                                        m_memory.lastCaption +
-                                       gbk::fromUnicode(QStringLiteral("送成功！"))));
+                                       gbk::fromUnicode(QStringLiteral("送成功！"))),
+                        m_singleByteArrival);
     }
     if (!outcome.data.isEmpty())
         m_controls.receiveBox->appendAtEnd(QString::fromLatin1(BytesToHexText(outcome.data)));

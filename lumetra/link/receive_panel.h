@@ -5,6 +5,7 @@
 // the end of the receive box (ArrivalStep says which).
 
 #include "link/arrival_step.h"
+#include "link/status_order.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -35,8 +36,12 @@ class ReceivePanel : public QObject
     Q_OBJECT
 
 public:
+    // The acknowledgement's status text goes to setStatusText with the stamp its byte got from
+    // statusOrder on arrival.
     ReceivePanel(HostLink &link, const ReceiveControls &controls, const ChannelMemory &memory,
-                 std::function<void(const QString &)> setStatusText, QObject *parent = nullptr);
+                 StatusOrder &statusOrder,
+                 std::function<void(const QString &, StatusOrder::Stamp)> setStatusText,
+                 QObject *parent = nullptr);
 
     // The receive box's text as GBK, line breaks CR LF. Every arrival is in the box as soon
     // as its handler has run, so this is always complete.
@@ -55,12 +60,16 @@ private:
     void decideSingleByte();
     void apply(const ArrivalStep::Outcome &outcome);
     void scheduleDecision();
+    void discardSingleByte();
 
     HostLink &m_link;
     ReceiveControls m_controls;
     const ChannelMemory &m_memory;
-    std::function<void(const QString &)> m_setStatusText;
+    StatusOrder &m_statusOrder;
+    std::function<void(const QString &, StatusOrder::Stamp)> m_setStatusText;
     ArrivalStep m_arrivalStep;
+    // When the single byte that waits arrived.
+    StatusOrder::Stamp m_singleByteArrival = 0;
     QElapsedTimer m_clock;
     QTimer m_decisionTimer;
 };

@@ -854,8 +854,11 @@ void ReceiveView::focusOutEvent(QFocusEvent *event)
 
 void ReceiveView::inputMethodEvent(QInputMethodEvent *event)
 {
-    if (!event->commitString().isEmpty())
-        replaceSelection(normalizedBreaks(event->commitString()));
+    // Tab moves the focus on; an input method does not bring one in either.
+    QString text = event->commitString();
+    text.remove(u'\t');
+    if (!text.isEmpty())
+        replaceSelection(normalizedBreaks(text));
     event->accept();
 }
 

@@ -1,6 +1,14 @@
 #pragma once
 
 // The IPv4 address box: four number fields of 0 to 255 between dots, in one sunken frame.
+//
+// Typing goes as in the platform's own address control: three digits, or a dot (or a space)
+// after digits, move on to the next field and select what it holds, and a dot or space typed
+// in a field just entered that way, before anything is typed there, is ignored, so that
+// "192.168.1.20" typed as one line gives that address whatever the fields held. Backspace and
+// Left at the start of a field go back into the one before. A paste anywhere in the box (keys,
+// context menu, middle button, drop) that reads as a dotted address fills all four fields, and
+// any other paste changes nothing.
 
 #include <QFrame>
 #include <QString>
@@ -34,11 +42,18 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    int indexOf(const QObject *field) const;
+    bool handleKey(int index, const QKeyEvent &key);
+    void showContextMenu(int index, const QPoint &globalPos);
+    bool paste(const QString &text);
     void placeFields();
-    void moveToField(int index);
+    void moveToField(int index, bool jumped);
     void handleFieldEdited(int index);
 
     std::array<QLineEdit *, 4> m_fields{};
+    // The field the caret has jumped into (after three digits or a dot) with nothing typed
+    // there yet; -1 for none.
+    int m_jumpedInto = -1;
 };
 
 } // namespace lumetra

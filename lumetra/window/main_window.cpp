@@ -77,6 +77,8 @@ QPlainTextEdit *makeTextBox(QWidget *parent, const QString &name, int left, int 
 {
     auto *box = place(new desktop::GbkPlainTextEdit(parent), name, left, top, width, height);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab goes on to the next control, as everywhere else: a tab in a code is never meant.
+    box->setTabChangesFocus(true);
     QFont font = box->font();
     font.setPixelSize(14);
     font.setWeight(QFont::Normal);
@@ -105,8 +107,11 @@ MainWindow::MainWindow(WindowServices services, QWidget *parent)
 
     // The panels of the learning, channel and library controls are bound here.
     m_receivePanel = std::make_unique<ReceivePanel>(
-        *m_hostLink, m_receiveControls, m_channelMemory,
-        [this](const QString &text) { setStatusText(text); }, this);
+        *m_hostLink, m_receiveControls, m_channelMemory, m_statusOrder,
+        [this](const QString &text, StatusOrder::Stamp cause) {
+            setStatusTextCausedAt(text, cause);
+        },
+        this);
     m_channelPanel =
         std::make_unique<ChannelPanel>(*m_hostLink, m_channelControls, m_channelMemory, this);
     m_libraryControls.receiveBoxText = [this] {
@@ -125,7 +130,13 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::setStatusText(const QString &text)
 {
-    m_statusPart0->setText(text);
+    setStatusTextCausedAt(text, m_statusOrder.stamp());
+}
+
+void MainWindow::setStatusTextCausedAt(const QString &text, StatusOrder::Stamp cause)
+{
+    if (m_statusOrder.admit(cause))
+        m_statusPart0->setText(text);
 }
 
 void MainWindow::buildLayout()
@@ -247,7 +258,7 @@ void MainWindow::buildStatusBar()
 void MainWindow::bindHostLink()
 {
     m_hostLink->setEndpointSource([this] { return m_addressBox->address(); },
-                                  [this] { return gbk::fromUnicode(m_portBox->text()); });
+                                  [this] { return portText(); });
     connect(m_connectButton, &QPushButton::clicked, m_hostLink.get(), &HostLink::toggleConnection);
     connect(m_hostLink.get(), &HostLink::stateChanged, this, &MainWindow::showLinkState);
     connect(m_hostLink.get(), &HostLink::statusTextChanged, this, &MainWindow::setStatusText);
@@ -304,13 +315,14 @@ void MainWindow::runCreatedStep()
     if (!QFile::exists(path)) {
         SavedSettings firstStart;
         firstStart.address = gbk::fromUnicode(m_addressBox->address());
-        firstStart.portText = gbk::fromUnicode(m_portBox->text());
+        firstStart.portText = portText();
         firstStart.saveHost(path);
     }
     SavedSettings saved;
     saved.load(path);
     m_addressBox->setAddress(gbk::toUnicode(saved.address));
-    m_portBox->setText(gbk::toUnicode(saved.portText));
+    m_portRead = gbk::TextAsRead(saved.portText);
+    desktop::setTextAsIs(m_portBox, m_portRead.text());
     sizeAndPlaceAtStart(QSize(saved.width, saved.height));
 
     m_connectButton->setFocus();
@@ -343,10 +355,16 @@ void MainWindow::runAboutToBeDestroyedStep()
     m_hostLink->shutDown();
     SavedSettings current;
     current.address = gbk::fromUnicode(m_addressBox->address());
-    current.portText = gbk::fromUnicode(m_portBox->text());
+    current.portText = portText();
     current.width = width();
     current.height = height();
     current.save(m_services.settingsPath);
+}
+
+// The port box's text as GBK: as read from the settings file for what the user left as it was.
+QByteArray MainWindow::portText() const
+{
+    return m_portRead.bytesFor(m_portBox->text());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

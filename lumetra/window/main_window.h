@@ -4,6 +4,7 @@
 // with the settings file, and the connect button bound to the host link.
 
 #include "codec/channel_panel.h"
+#include "gbk/gbk_text.h"
 #include "library/library_panel.h"
 #include "link/receive_panel.h"
 #include "link/traffic_window.h"
@@ -47,8 +48,10 @@ public:
     HostLink *hostLink() const { return m_hostLink.get(); }
     // Learning and the receive box; receivedText() reads the box as GBK.
     ReceivePanel *receivePanel() const { return m_receivePanel.get(); }
-    // Status bar part 0, where every status text of the tool goes.
+    // Status bar part 0, where every status text of the tool goes: a text caused by an event
+    // happening now, or one caused earlier (cause), which a text of a later event keeps out.
     void setStatusText(const QString &text);
+    void setStatusTextCausedAt(const QString &text, StatusOrder::Stamp cause);
 
     // The window 通讯记录 (F12, or 通讯记录… on the status bar's menu); made when first shown.
     void showTrafficLog();
@@ -76,8 +79,10 @@ private:
     void runAboutToBeDestroyedStep();
     void placeStatusBar();
     void showLinkState();
+    QByteArray portText() const;
 
     WindowServices m_services;
+    StatusOrder m_statusOrder;
     // Written by the channel step, read by the receive panel's acknowledgement.
     ChannelMemory m_channelMemory;
 
@@ -88,6 +93,7 @@ private:
     LibraryControls m_libraryControls;
     Ipv4AddressEdit *m_addressBox = nullptr;
     QLineEdit *m_portBox = nullptr;
+    gbk::TextAsRead m_portRead;
     QPushButton *m_connectButton = nullptr;
     QStatusBar *m_statusBar = nullptr;
     StatusBarPart *m_statusPart0 = nullptr;

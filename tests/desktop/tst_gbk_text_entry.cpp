@@ -16,6 +16,7 @@ private slots:
     void singleLinePaste_data();
     void singleLinePaste();
     void singleLineTypingAndInputMethod();
+    void textSetByTheProgram_data();
     void textSetByTheProgram();
     void multiLineEntry_data();
     void multiLineEntry();
@@ -89,15 +90,66 @@ void TestGbkTextEntry::singleLineTypingAndInputMethod()
     QCOMPARE(box.cursorPosition(), 4);
 }
 
-// A value read back from a file passes the same rule: the box never holds a break.
+void TestGbkTextEntry::textSetByTheProgram_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("caretAfter");
+
+    const QString read = QStringLiteral("4\uFFFD5678");
+    QTest::newRow("a U+FFFD from a file is shown") << read << "" << read << 6;
+    QTest::newRow("a break from the program is shown")
+        << QStringLiteral("80\r\n81") << "" << QStringLiteral("80\r\n81") << 6;
+    QTest::newRow("typed at the end: only the typed part is filtered")
+        << read << "type 9, emoji" << QStringLiteral("4\uFFFD56789") << 7;
+    QTest::newRow("typed at the start")
+        << read << "home, type 1" << QStringLiteral("14\uFFFD5678") << 1;
+    QTest::newRow("pasted at the end: kept up to its break")
+        << read << "paste 9 break" << QStringLiteral("4\uFFFD56789") << 7;
+    QTest::newRow("Backspace takes one character")
+        << read << "backspace" << QStringLiteral("4\uFFFD567") << 5;
+    QTest::newRow("undo gives the text as set back") << read << "type 9, undo" << read << 6;
+    QTest::newRow("selected whole and typed over")
+        << read << "select all, type 8" << QStringLiteral("8") << 1;
+    QTest::newRow("set without setTextAsIs: filtered as a paste")
+        << QStringLiteral("8081\r\n[x]") << "plain setText" << QStringLiteral("8081") << 4;
+}
+
+// What the program sets is shown as it is; the filter is for what the user puts in.
 void TestGbkTextEntry::textSetByTheProgram()
 {
+    QFETCH(QString, set);
+    QFETCH(QString, edit);
+    QFETCH(QString, after);
+    QFETCH(int, caretAfter);
+
     QLineEdit box;
     desktop::keepToGbkLine(&box);
-    box.setText(QStringLiteral("8081\r\n[x]"));
-    QCOMPARE(box.text(), QStringLiteral("8081"));
     box.setText(QStringLiteral("abc"));
-    QCOMPARE(box.text(), QStringLiteral("abc"));
+    if (edit == QLatin1String("plain setText"))
+        box.setText(set);
+    else
+        desktop::setTextAsIs(&box, set);
+    if (edit == QLatin1String("type 9, emoji")) {
+        QTest::keyClicks(&box, QStringLiteral("9"));
+        QTest::sendKeyEvent(QTest::Press, &box, Qt::Key_unknown, emoji, Qt::NoModifier);
+    } else if (edit == QLatin1String("home, type 1")) {
+        QTest::keyClick(&box, Qt::Key_Home);
+        QTest::keyClicks(&box, QStringLiteral("1"));
+    } else if (edit == QLatin1String("paste 9 break")) {
+        pasteInto(&box, QStringLiteral("9\n[x]"));
+    } else if (edit == QLatin1String("backspace")) {
+        QTest::keyClick(&box, Qt::Key_Backspace);
+    } else if (edit == QLatin1String("type 9, undo")) {
+        QTest::keyClicks(&box, QStringLiteral("9"));
+        QTest::keySequence(&box, QKeySequence::Undo);
+    } else if (edit == QLatin1String("select all, type 8")) {
+        box.selectAll();
+        QTest::keyClicks(&box, QStringLiteral("8"));
+    }
+    QCOMPARE(box.text(), after);
+    QCOMPARE(box.cursorPosition(), caretAfter);
 }
 
 void TestGbkTextEntry::multiLineEntry_data()

@@ -19,6 +19,8 @@ private slots:
     void removeAllSpaces();
     void trimSpaces_data();
     void trimSpaces();
+    void textAsReadGivesItsBytesBack_data();
+    void textAsReadGivesItsBytesBack();
 };
 
 void TestGbkText::conversionRoundTrip_data()
@@ -162,6 +164,56 @@ void TestGbkText::trimSpaces()
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, expected);
     QCOMPARE(gbk::TrimSpaces(text), expected);
+}
+
+void TestGbkText::textAsReadGivesItsBytesBack_data()
+{
+    QTest::addColumn<QByteArray>("read");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString stray(QChar::ReplacementCharacter);
+    // A1 35 is not a GBK character: A1 reads as U+FFFD, 35 as "5".
+    const QByteArray port("4\xA1"
+                          "5678");
+    QTest::newRow("untouched") << port << QStringLiteral("4") + stray + "5678" << port;
+    QTest::newRow("typed after it") << port << QStringLiteral("4") + stray + "56789"
+                                    << QByteArray("4\xA1"
+                                                  "56789");
+    QTest::newRow("typed before it") << port << QStringLiteral("14") + stray + "5678"
+                                     << QByteArray("14\xA1"
+                                                   "5678");
+    QTest::newRow("a digit after it deleted") << port << QStringLiteral("4") + stray + "578"
+                                              << QByteArray("4\xA1"
+                                                            "578");
+    QTest::newRow("the stray character deleted")
+        << port << QStringLiteral("45678") << QByteArray("45678");
+    QTest::newRow("replaced whole") << port << QStringLiteral("8081") << QByteArray("8081");
+    QTest::newRow("emptied") << port << QString() << QByteArray();
+    QTest::newRow("one of two stray bytes deleted") << QByteArray("1\xA1"
+                                                                  "2\xA1"
+                                                                  "3")
+                                                    << QStringLiteral("1") + stray + "23"
+                                                    << QByteArray("1\xA1"
+                                                                  "23");
+    QTest::newRow("Chinese before a lead byte at the end, typed after")
+        << QByteArray("\xB6\xCB\xBF\xDA\xA1") << QStringLiteral("端口") + stray + "1"
+        << QByteArray("\xB6\xCB\xBF\xDA\xA1"
+                      "1");
+    QTest::newRow("a stray character typed in is written as its GBK form")
+        << QByteArray("8081") << QStringLiteral("80") + stray + "81" << QByteArray("80?81");
+    QTest::newRow("nothing read") << QByteArray() << QStringLiteral("8081") << QByteArray("8081");
+}
+
+void TestGbkText::textAsReadGivesItsBytesBack()
+{
+    QFETCH(QByteArray, read);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, bytes);
+
+    const gbk::TextAsRead text(read);
+    QCOMPARE(text.text(), gbk::toUnicode(read));
+    QCOMPARE(text.bytesFor(shown), bytes);
 }
 
 QTEST_APPLESS_MAIN(TestGbkText)

@@ -37,6 +37,8 @@ private slots:
     void splitText();
     void readIrDatabase_data();
     void readIrDatabase();
+    void lineEndsGiveTheSameRows_data();
+    void lineEndsGiveTheSameRows();
     void readsHostileInputInLinearTime_data();
     void readsHostileInputInLinearTime();
     void writeIrDatabase_data();
@@ -114,17 +116,28 @@ void TestIrDatabase::readIrDatabase_data()
     QTest::newRow("empty line between entries adds nothing")
         << QByteArray("A|2|0A\r\n\r\nB|2|0B\r\n")
         << L{entry("A", "2", "0A"), entry("B", "2", "0B")};
-    QTest::newRow("bare LF line ends read as one line")
-        << QByteArray("Power|8|0A1B2C3D\nMute|4|0E0F\n")
-        << L{entry("Power", "8", "0A1B2C3D\nMute")};
+    QTest::newRow("LF line ends") << QByteArray("Power|8|0A1B2C3D\nMute|4|0E0F\n")
+                                  << L{entry("Power", "8", "0A1B2C3D"), entry("Mute", "4", "0E0F")};
+    QTest::newRow("lone CR stays in the line")
+        << QByteArray("A|2|0A\rB\r\n") << L{entry("A", "2", "0A\rB")};
+    QTest::newRow("CR before CR LF stays, LF after it ends the next line")
+        << QByteArray("A|2|0A\r\r\nB|2|0B\n") << L{entry("A", "2", "0A\r"), entry("B", "2", "0B")};
+    QTest::newRow("CR after LF starts the next line")
+        << QByteArray("A|2|0A\n\rB|2|0B") << L{entry("A", "2", "0A"), entry("\rB", "2", "0B")};
+    QTest::newRow("empty line between LF ends adds nothing")
+        << QByteArray("A|2|0A\n\nB|2|0B\n") << L{entry("A", "2", "0A"), entry("B", "2", "0B")};
+    QTest::newRow("lead byte before LF swallows it")
+        << QByteArray("A|2|\x81\nB|2|0B\n") << L{entry("A", "2", "\x81\nB")};
     QTest::newRow("zero byte ends the text")
         << QByteArray("A|2|0A\r\nB|2|0B", 13) + QByteArray(1, '\0') + "C|2|0C\r\n"
         << L{entry("A", "2", "0A"), entry("B", "2", "0")};
     QTest::newRow("zero byte first gives nothing") << QByteArray(1, '\0') + "A|2|0A\r\n" << L{};
     QTest::newRow("two-byte character with bar in a key name")
         << (kTwoByteWithBar + "|2|0A\r\n") << L{entry(kTwoByteWithBar, "2", "0A")};
-    QTest::newRow("lead byte before CR swallows it")
-        << QByteArray("A|2|\x81\r\nB|2|0B\r\n") << L{entry("A", "2", "\x81\r\nB")};
+    // The CR is the second byte of a character, so the LF has no CR before it and ends the line.
+    QTest::newRow("lead byte before CR swallows the CR, the LF ends the line")
+        << QByteArray("A|2|\x81\r\nB|2|0B\r\n")
+        << L{entry("A", "2", "\x81\r"), entry("B", "2", "0B")};
     QTest::newRow("empty file") << QByteArray() << L{};
 }
 
@@ -133,6 +146,51 @@ void TestIrDatabase::readIrDatabase()
     QFETCH(QByteArray, file);
     QFETCH(QList<IrCodeEntry>, entries);
     QCOMPARE(lumetra::readIrDatabase(file), entries);
+}
+
+void TestIrDatabase::lineEndsGiveTheSameRows_data()
+{
+    QTest::addColumn<QByteArray>("crLfFile");
+    QTest::addColumn<qsizetype>("rows");
+
+    QTest::newRow("three entries") << QByteArray("Power|8|0A1B2C3D\r\nMute|4|0E0F\r\n"
+                                                 "TV|6|0A0B0C\r\n")
+                                   << qsizetype(3);
+    QTest::newRow("last line without an end")
+        << QByteArray("A|2|0A\r\nB|4|0B0C\r\nC|2|0D") << qsizetype(3);
+    QTest::newRow("empty lines between entries")
+        << QByteArray("A|2|0A\r\n\r\nB|2|0B\r\n\r\nC|2|0C\r\n") << qsizetype(3);
+    QTest::newRow("two-byte characters, a bar as second byte")
+        << (kTwoByteWithBar + "|2|0A\r\n" + kFullWidthSpace + "TV|2|0B\r\nC|2|0C\r\n")
+        << qsizetype(3);
+    QTest::newRow("lone CR inside a line")
+        << QByteArray("A|2|0A\r0B\r\nB|2|0B\r\nC|2|0C\r\n") << qsizetype(3);
+    QTest::newRow("fewer than three fields")
+        << QByteArray("Power|8|\r\nMute\r\nC|2|0C\r\n") << qsizetype(3);
+}
+
+// The same entries with CR LF, with LF alone and with both in one file.
+void TestIrDatabase::lineEndsGiveTheSameRows()
+{
+    QFETCH(QByteArray, crLfFile);
+    QFETCH(qsizetype, rows);
+
+    QByteArray lfFile = crLfFile;
+    lfFile.replace("\r\n", "\n");
+    QByteArray mixedFile;
+    const QList<QByteArray> lines = crLfFile.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        // Every other line keeps its CR.
+        mixedFile += i % 2 == 0 ? lines[i] : lines[i].chopped(lines[i].endsWith('\r') ? 1 : 0);
+        if (i + 1 < lines.size())
+            mixedFile += '\n';
+    }
+    QVERIFY(mixedFile != crLfFile && mixedFile != lfFile);
+
+    const QList<IrCodeEntry> entries = lumetra::readIrDatabase(crLfFile);
+    QCOMPARE(entries.size(), rows);
+    QCOMPARE(lumetra::readIrDatabase(lfFile), entries);
+    QCOMPARE(lumetra::readIrDatabase(mixedFile), entries);
 }
 
 void TestIrDatabase::readsHostileInputInLinearTime_data()
@@ -153,6 +211,9 @@ void TestIrDatabase::readsHostileInputInLinearTime_data()
     for (int i = 0; i < 100000; ++i)
         manyLines += "Key" + QByteArray::number(i) + "|4|0A1B\r\n";
     QTest::newRow("100000 lines") << manyLines << qsizetype(100000) << qsizetype(4);
+    QTest::newRow("100000 lines ended by LF")
+        << QByteArray(manyLines).replace("\r\n", "\n") << qsizetype(100000) << qsizetype(4);
+    QTest::newRow("a megabyte of LF") << QByteArray(1 << 20, '\n') << qsizetype(0) << qsizetype(0);
     QTest::newRow("100000 empty lines")
         << QByteArray(200000, '\r').replace("\r\r", "\r\n") << qsizetype(0) << qsizetype(0);
 }

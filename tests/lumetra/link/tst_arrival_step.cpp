@@ -6,13 +6,16 @@ using lumetra::ArrivalStep;
 
 namespace {
 
-// One event of a script: an arrival of bytes at a time, or a look at the clock ("settle") at a
-// time, as the receive path's timer does.
+// One event of a script: an arrival of bytes at a time, a look at the clock ("settle") at a
+// time, as the receive path's timer does, or the receive box emptied at a time.
 struct Event
 {
     qint64 atMs;
-    QByteArray bytes; // empty: settle
+    QByteArray bytes; // empty: settle, or the box emptied
+    bool emptied = false;
 };
+
+constexpr bool emptied = true;
 
 } // namespace
 
@@ -60,6 +63,22 @@ void TestArrivalStep::runs_data()
         << QList<Event>{{0, zero}, {gap + 50, "\x01\x02"}} << QByteArray("\x01\x02") << 1;
     QTest::newRow("two acknowledgements far apart")
         << QList<Event>{{0, zero}, {100, {}}, {1000, zero}, {1100, {}}} << QByteArray() << 2;
+
+    QTest::newRow("box emptied: a waiting 5A goes, two bytes after it are data alone")
+        << QList<Event>{{0, "\x5A"}, {5, {}, emptied}, {10, "\x01\x02"}, {gap + 30, {}}}
+        << QByteArray("\x01\x02") << 0;
+    QTest::newRow("box emptied: a waiting 00 is no acknowledgement")
+        << QList<Event>{{0, zero}, {5, {}, emptied}, {gap + 30, {}}} << QByteArray() << 0;
+    QTest::newRow("box emptied just before the wait is over")
+        << QList<Event>{{0, zero}, {gap - 1, {}, emptied}, {gap, {}}} << QByteArray() << 0;
+    QTest::newRow("box emptied once the wait was over: the acknowledgement stands")
+        << QList<Event>{{0, zero}, {gap, {}, emptied}, {gap + 30, {}}} << QByteArray() << 1;
+    QTest::newRow("box emptied with nothing waiting")
+        << QList<Event>{{0, "\x01\x02"}, {5, {}, emptied}, {10, "\x03"}}
+        << QByteArray("\x01\x02\x03") << 0;
+    QTest::newRow("box emptied: a single byte close after the discarded one is still data")
+        << QList<Event>{{0, "\x5A"}, {5, {}, emptied}, {10, zero}, {gap + 30, {}}}
+        << QByteArray(1, '\0') << 0;
 }
 
 void TestArrivalStep::runs()
@@ -72,8 +91,10 @@ void TestArrivalStep::runs()
     QByteArray appended;
     int acknowledged = 0;
     for (const Event &event : events) {
-        const ArrivalStep::Outcome outcome =
-            event.bytes.isEmpty() ? step.settle(event.atMs) : step.arrive(event.bytes, event.atMs);
+        const ArrivalStep::Outcome outcome = event.emptied ? step.discardWaiting(event.atMs)
+                                             : event.bytes.isEmpty()
+                                                 ? step.settle(event.atMs)
+                                                 : step.arrive(event.bytes, event.atMs);
         appended += outcome.data;
         acknowledged += outcome.acknowledged ? 1 : 0;
     }

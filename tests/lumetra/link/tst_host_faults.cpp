@@ -98,6 +98,9 @@ void TestHostFaults::faults_data()
     QTest::newRow("handshake never completes, window closed")
         << Fault::HandshakeNeverEndsWindowClosed << QStringList{connecting} << connectingText
         << QByteArray();
+    QTest::newRow("handshake never completes, attempt times out")
+        << Fault::HandshakeNeverEndsTimedOut << QStringList{connecting, disconnected} << failedText
+        << QByteArray();
     QTest::newRow("reset at once")
         << Fault::ResetAtOnce << QStringList{connecting, connected, disconnected} << connectedText
         << QByteArray();
@@ -124,11 +127,14 @@ void TestHostFaults::faults()
     quint16 port = host.port();
     if (fault == Fault::Refused) {
         port = FaultyHost::closedPort();
-    } else if (fault == Fault::HandshakeNeverEndsWindowClosed) {
+    } else if (fault == Fault::HandshakeNeverEndsWindowClosed ||
+               fault == Fault::HandshakeNeverEndsTimedOut) {
         hanging.emplace();
         QVERIFY(hanging->isValid());
         port = hanging->port();
     }
+    if (fault == Fault::HandshakeNeverEndsTimedOut)
+        fixture->window().hostLink()->setConnectTimeout(faultConnectTimeoutMs);
     clickConnect(*fixture, port);
 
     QString expectedBox = hex(learned);
@@ -163,6 +169,12 @@ void TestHostFaults::faults()
         // would say so).
         hanging->release();
         QTRY_COMPARE_WITH_TIMEOUT(HostLink::runningConnectWorkers(), 0, 2 * attemptTimeoutMs);
+    } else if (fault == Fault::HandshakeNeverEndsTimedOut) {
+        // The attempt has let go of the link lock: the next one connects at once.
+        QCOMPARE(HostLink::runningConnectWorkers(), 0);
+        clickConnect(*fixture, host.port());
+        QTRY_COMPARE_WITH_TIMEOUT(fixture->connectCaption(), connected, attemptTimeoutMs);
+        QCOMPARE(fixture->status(), connectedText);
     }
 }
 

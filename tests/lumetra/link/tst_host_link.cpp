@@ -94,6 +94,7 @@ private slots:
     void failedConnect_data();
     void failedConnect();
     void clickDuringAttemptDisconnectsAndAttemptStillReports();
+    void unansweredAttemptFailsAtItsTimeOut();
     void floodArrivesInBoundedPieces();
     void hostClosingOnlyChangesState();
     void offlineAfterThirdCountedFailure_data();
@@ -258,6 +259,43 @@ void TestHostLink::clickDuringAttemptDisconnectsAndAttemptStillReports()
     QTRY_COMPARE_WITH_TIMEOUT(fixture.link->state(), State::Connected, attemptTimeoutMs);
     QCOMPARE(fixture.status(), connectedText);
     QCOMPARE(fixture.link->livenessPeriod(), handDrivenPeriod);
+}
+
+// A host that never completes the handshake: the attempt fails at its time-out with the
+// connect-failed text, and hands the link lock to the attempt that waited for it.
+void TestHostLink::unansweredAttemptFailsAtItsTimeOut()
+{
+    HangingListener hanging;
+    QVERIFY(hanging.isValid());
+    LinkFixture fixture;
+    fixture.link->setConnectTimeout(300);
+    fixture.portText = QByteArray::number(hanging.port());
+    fixture.link->toggleConnection();
+    fixture.link->toggleConnection();
+    // The next attempt goes to a host that answers, once the unanswered one lets go of the lock.
+    fixture.portText = QByteArray::number(m_server->serverPort());
+    fixture.link->toggleConnection();
+    QCOMPARE(HostLink::runningConnectWorkers(), 2);
+
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.link->state(), State::Connected, attemptTimeoutMs);
+    QStringList statuses;
+    for (const QList<QVariant> &status : fixture.statusSpy)
+        statuses << status.first().toString();
+    QCOMPARE(statuses, QStringList({connectingText, disconnectedText, connectingText,
+                                    failedText(host), connectedText}));
+    const QList<TrafficEntry> entries = entriesFrom(fixture.link->trafficLog(), 0);
+    QList<Kind> kinds;
+    for (const TrafficEntry &entry : entries)
+        kinds << entry.kind;
+    QCOMPARE(kinds, QList<Kind>({Kind::ConnectStarted, Kind::Disconnected, Kind::ConnectStarted,
+                                 Kind::ConnectFailed, Kind::Connected}));
+    QCOMPARE(entries[3].number, int(hanging.port()));
+    QCOMPARE(entries[4].number, int(m_server->serverPort()));
+
+    // Nothing holds the lock now: a tick runs at once.
+    fixture.pinger->script({1});
+    fixture.link->runLivenessTick();
+    QCOMPARE(fixture.pinger->calls(), 1);
 }
 
 // A flood is handed over in pieces of bounded size, with the event loop running in between,

@@ -1,3 +1,4 @@
+#include "support/faulty_host.h"
 #include "support/host_window_fixture.h"
 #include "window/control_names.h"
 
@@ -20,6 +21,13 @@ ReceiveView *receiveBox(const HostWindowFixture &fixture)
 }
 
 const QString connectedStatus = QStringLiteral("状态：连接主机127.0.0.1成功！");
+const QString readyStatus = QStringLiteral("状态：软件准备就绪");
+const QString acknowledgedStatus = QStringLiteral("操作状态：送成功！");
+
+void emitArrival(HostWindowFixture &fixture, const QByteArray &bytes)
+{
+    emit fixture.window().hostLink()->dataArrived(bytes);
+}
 
 } // namespace
 
@@ -34,6 +42,11 @@ private slots:
     void arrivals();
     void singleByteOtherThan00IsDropped();
     void codeInOneBytePiecesArrivesWhole();
+    void emptyingTheBoxDiscardsTheWaitingByte_data();
+    void emptyingTheBoxDiscardsTheWaitingByte();
+    void waitingByteClearedBeforeTheRestOfTheHostsData();
+    void acknowledgementKeepsTheOrderOfEvents_data();
+    void acknowledgementKeepsTheOrderOfEvents();
     void learnAndSendWithTheSimulator();
 };
 
@@ -171,6 +184,133 @@ void TestReceivePanel::codeInOneBytePiecesArrivesWhole()
     QTRY_VERIFY(!fixture.window().receivePanel()->holdsSingleByte());
     QCOMPARE(box->toPlainText(), QString::fromLatin1(code.toHex().toUpper()));
     QCOMPARE(fixture.status(), connectedStatus);
+}
+
+void TestReceivePanel::emptyingTheBoxDiscardsTheWaitingByte_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QByteArray>("single");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("box");
+
+    for (const QString &step : {control::clearReceiveButton, control::learnStartButton}) {
+        const QByteArray name = step == control::clearReceiveButton ? "清空接收" : "进入学习";
+        QTest::addRow("%s: 5A, then 01 02 at once", name.constData())
+            << step << QByteArray("\x5A") << QByteArray("\x01\x02") << QStringLiteral("0102");
+        QTest::addRow("%s: 00 alone", name.constData())
+            << step << QByteArray(1, '\0') << QByteArray() << QString();
+    }
+}
+
+// A single byte that waits to see whether more follows belongs to the time before the box was
+// emptied: it shows neither in the box nor as the acknowledgement.
+void TestReceivePanel::emptyingTheBoxDiscardsTheWaitingByte()
+{
+    QFETCH(QString, step);
+    QFETCH(QByteArray, single);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, box);
+
+    HostWindowFixture fixture;
+    ReceivePanel *path = fixture.window().receivePanel();
+    receiveBox(fixture)->setPlainText(QStringLiteral("AB"));
+    emitArrival(fixture, single);
+    QVERIFY(path->holdsSingleByte());
+    QTest::mouseClick(fixture.button(step), Qt::LeftButton);
+    if (!after.isEmpty())
+        emitArrival(fixture, after);
+    QTRY_VERIFY(!path->holdsSingleByte());
+    QCOMPARE(receiveBox(fixture)->toPlainText(), box);
+    QCOMPARE(fixture.status(), readyStatus);
+}
+
+// The same through the socket: 5A, 清空接收 as soon as the window has it, and the host's 01 02
+// right after.
+void TestReceivePanel::waitingByteClearedBeforeTheRestOfTheHostsData()
+{
+    HostWindowFixture fixture;
+    QVERIFY(fixture.connectToLoopbackHost());
+    fixture.sendPiecesWithoutDelay();
+    QMetaObject::Connection clear;
+    clear = connect(fixture.window().hostLink(), &HostLink::dataArrived, this, [&] {
+        disconnect(clear);
+        QTest::mouseClick(fixture.button(control::clearReceiveButton), Qt::LeftButton);
+        fixture.hostSends(QByteArray("\x01\x02"));
+    });
+    fixture.hostSends(QByteArray("\x5A"));
+    QTRY_VERIFY(!receiveBox(fixture)->toPlainText().isEmpty());
+    QTRY_VERIFY(!fixture.window().receivePanel()->holdsSingleByte());
+    QCOMPARE(receiveBox(fixture)->toPlainText(), QStringLiteral("0102"));
+    QCOMPARE(fixture.status(), connectedStatus);
+}
+
+void TestReceivePanel::acknowledgementKeepsTheOrderOfEvents_data()
+{
+    QTest::addColumn<QString>("later");
+    QTest::addColumn<QString>("status");
+
+    QTest::newRow("nothing after it: the acknowledgement shows") << "nothing" << acknowledgedStatus;
+    QTest::newRow("断 开 clicked while 00 waits")
+        << "disconnect" << QStringLiteral("状态：127.0.0.1主机离线");
+    QTest::newRow("连接 clicked while 00 waits")
+        << "connecting" << QStringLiteral("状态：正在链接127.0.0.1主机...");
+    QTest::newRow("the attempt failed while 00 waits")
+        << "connect failed" << QStringLiteral("状态：连接主机127.0.0.1失败！请检查IP和端口号。");
+    QTest::newRow("third failed ping while 00 waits")
+        << "offline" << QStringLiteral("状态：主机127.0.0.1离线");
+}
+
+// A lone 00 is decided a run gap after it came; a text set meanwhile by a later event stays.
+void TestReceivePanel::acknowledgementKeepsTheOrderOfEvents()
+{
+    QFETCH(QString, later);
+    QFETCH(QString, status);
+
+    auto pinger = std::make_shared<ScriptedPinger>();
+    HostWindowFixture fixture([&](WindowServices &services) { services.pinger = pinger; });
+    HostLink *link = fixture.window().hostLink();
+    ReceivePanel *path = fixture.window().receivePanel();
+    fixture.control<Ipv4AddressEdit>(control::addressBox)->setAddress(QStringLiteral("127.0.0.1"));
+    auto *portBox = fixture.control<QLineEdit>(control::portBox);
+    const QByteArray zero(1, '\0');
+
+    HangingListener hanging;
+    std::function<void()> attempt;
+    if (later == QLatin1String("disconnect")) {
+        // Through the socket, the click as soon as the window has the byte.
+        QVERIFY(fixture.connectToLoopbackHost());
+        const QMetaObject::Connection click = connect(link, &HostLink::dataArrived, this, [&] {
+            QVERIFY(path->holdsSingleByte());
+            fixture.disconnectFromHost();
+        });
+        fixture.hostSends(zero);
+        QTRY_COMPARE(fixture.connectCaption(), QStringLiteral("连接"));
+        disconnect(click);
+    } else if (later == QLatin1String("connecting")) {
+        QVERIFY(hanging.isValid());
+        link->setConnectTimeout(300);
+        portBox->setText(QString::number(hanging.port()));
+        emitArrival(fixture, zero);
+        QTest::mouseClick(fixture.button(control::connectButton), Qt::LeftButton);
+    } else if (later == QLatin1String("connect failed")) {
+        // The attempt runs when the test says, here after the byte came.
+        link->setThreadStarter([&](std::function<void()> work) { attempt = std::move(work); });
+        portBox->setText(QString::number(FaultyHost::closedPort()));
+        QTest::mouseClick(fixture.button(control::connectButton), Qt::LeftButton);
+        emitArrival(fixture, zero);
+        attempt();
+        QTRY_COMPARE(fixture.status(), status);
+    } else if (later == QLatin1String("offline")) {
+        emitArrival(fixture, zero);
+        for (int tick = 0; tick < 3; ++tick)
+            link->runLivenessTick();
+    } else {
+        emitArrival(fixture, zero);
+    }
+    QVERIFY(path->holdsSingleByte());
+    QTRY_VERIFY(!path->holdsSingleByte());
+    QCOMPARE(fixture.status(), status);
+    QTRY_COMPARE(HostLink::runningConnectWorkers(), 0);
 }
 
 // The whole way with the real simulator: learn, the code comes in two fragments and reads as

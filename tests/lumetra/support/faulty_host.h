@@ -71,11 +71,14 @@ enum class Fault {
     ReplySplitAnywhere,
     Flood,
     HandshakeNeverEndsWindowClosed,
+    HandshakeNeverEndsTimedOut,
     ResetAtOnce,
     ResetAfterPartOfACode,
 };
 
 constexpr qsizetype faultFloodBytes = 10 * 1024 * 1024;
+// The connect time-out the window is given for a handshake that never ends.
+constexpr int faultConnectTimeoutMs = 500;
 
 // A learned code as a host sends it: 48 bytes, 00 among them.
 inline QByteArray faultLearnedCode()

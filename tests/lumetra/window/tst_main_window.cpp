@@ -1,6 +1,9 @@
 #include "gbk/gbk_text.h"
 #include "library/user_dialogs.h"
 #include "link/host_link.h"
+#include "link/receive_view.h"
+#include "link/traffic_log.h"
+#include "support/host_window_fixture.h"
 #include "support/link_test_support.h"
 #include "window/application_setup.h"
 #include "window/control_names.h"
@@ -15,6 +18,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGroupBox>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -79,6 +83,9 @@ private slots:
     void sizeKeptOnTheScreen();
     void hostValuesRoundTrip_data();
     void hostValuesRoundTrip();
+    void portTextAsRead();
+    void tabLeavesTheBigBoxes_data();
+    void tabLeavesTheBigBoxes();
     void resizedWindowReopensAtItsSize();
     void hintAndCopyBoxAboveStatusBar_data();
     void hintAndCopyBoxAboveStatusBar();
@@ -450,6 +457,12 @@ void TestMainWindow::hostValuesRoundTrip_data()
         << QByteArray("") << QByteArray("") << QString() << QByteArray("");
     QTest::newRow("malformed address") << QByteArray("10.x.300") << QByteArray("8081")
                                        << QStringLiteral("10.0.255.0") << QByteArray("10.0.255.0");
+    // A1 35 is no GBK character: the box shows U+FFFD for the A1, and the file gets its byte.
+    QTest::newRow("port with a byte that is not GBK")
+        << QByteArray("10.1.2.3")
+        << QByteArray("4\xA1"
+                      "5678")
+        << QStringLiteral("10.1.2.3") << QByteArray("10.1.2.3");
 }
 
 void TestMainWindow::hostValuesRoundTrip()
@@ -471,6 +484,97 @@ void TestMainWindow::hostValuesRoundTrip()
              writtenIp);
     QCOMPARE(lumetra::readProfileString(m_settingsPath, g(QStringLiteral("主机端口")), "Port"),
              port);
+}
+
+// The port box shows what the file holds; 连接 takes its leading digits, and an edit changes
+// only the bytes of what it changed, filtered as typing is.
+void TestMainWindow::portTextAsRead()
+{
+    writeSetting(u"主机IP地址", "IP", "127.0.0.1");
+    writeSetting(u"主机端口", "Port",
+                 QByteArray("4\xA1"
+                            "5678"));
+    {
+        auto window = openWindow();
+        auto *portBox = control<QLineEdit>(*window, lumetra::control::portBox);
+        QCOMPARE(portBox->text(), QStringLiteral("4\uFFFD5678"));
+
+        const lumetra::TrafficLog &log = window->hostLink()->trafficLog();
+        const qint64 first = log.endSerial();
+        control<QPushButton>(*window, lumetra::control::connectButton)->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window->hostLink()->state(), HostLink::State::Disconnected,
+                                  attemptTimeoutMs);
+        QCOMPARE(log.at(first).kind, lumetra::TrafficEntry::Kind::ConnectStarted);
+        QCOMPARE(log.at(first).number, 4);
+
+        portBox->setFocus();
+        QTest::keyClick(portBox, Qt::Key_End);
+        QTest::keyClicks(portBox, QStringLiteral("9"));
+        QTest::sendKeyEvent(QTest::Press, portBox, Qt::Key_unknown, QStringLiteral("\U0001F600"),
+                            Qt::NoModifier);
+        QCOMPARE(portBox->text(), QStringLiteral("4\uFFFD56789"));
+        window->close();
+    }
+    QCOMPARE(lumetra::readProfileString(m_settingsPath, g(QStringLiteral("主机端口")), "Port"),
+             QByteArray("4\xA1"
+                        "56789"));
+}
+
+void TestMainWindow::tabLeavesTheBigBoxes_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<QString>("focusAfter");
+
+    using namespace lumetra::control;
+    QTest::newRow("receive box, Tab")
+        << receiveBox << Qt::Key_Tab << Qt::KeyboardModifiers() << channelButtons[0];
+    QTest::newRow("receive box, Shift+Tab")
+        << receiveBox << Qt::Key_Backtab << Qt::KeyboardModifiers(Qt::ShiftModifier)
+        << replaceSelectedButton;
+    QTest::newRow("receive box, Ctrl+Tab")
+        << receiveBox << Qt::Key_Tab << Qt::KeyboardModifiers(Qt::ControlModifier) << receiveBox;
+    QTest::newRow("send box, Tab")
+        << sendBox << Qt::Key_Tab << Qt::KeyboardModifiers() << copyCodeBox;
+    QTest::newRow("send box, Shift+Tab")
+        << sendBox << Qt::Key_Backtab << Qt::KeyboardModifiers(Qt::ShiftModifier)
+        << channelButtons[7];
+    QTest::newRow("send box, Ctrl+Tab")
+        << sendBox << Qt::Key_Tab << Qt::KeyboardModifiers(Qt::ControlModifier) << sendBox;
+}
+
+// Tab and Shift+Tab move the focus out of the receive and the send box as out of any other
+// control, and no key or input method puts a tab into them: IR1 sends the code as typed.
+void TestMainWindow::tabLeavesTheBigBoxes()
+{
+    QFETCH(QString, box);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(QString, focusAfter);
+
+    lumetra::test::HostWindowFixture fixture;
+    QVERIFY(QTest::qWaitForWindowActive(&fixture.window()));
+    QVERIFY(fixture.connectToLoopbackHost());
+    auto *target = fixture.control<QWidget>(box);
+    target->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(target, QStringLiteral("0A"));
+    QTest::keyClick(target, key, modifiers);
+    QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\t"));
+    QApplication::sendEvent(target, &commit);
+    QTest::keyClicks(target, QStringLiteral("1B"));
+
+    const auto *sendBox = fixture.control<QPlainTextEdit>(lumetra::control::sendBox);
+    if (box == lumetra::control::receiveBox) {
+        QCOMPARE(fixture.control<lumetra::ReceiveView>(box)->toPlainText(), QStringLiteral("0A1B"));
+        QCOMPARE(sendBox->toPlainText(), QString());
+        return;
+    }
+    QCOMPARE(sendBox->toPlainText(), QStringLiteral("0A1B"));
+    QTest::mouseClick(fixture.button(lumetra::control::channelButtons[0]), Qt::LeftButton);
+    QCOMPARE(fixture.takeReceivedOnHost(3), QByteArray("\xE3\x0A\x1B"));
 }
 
 void TestMainWindow::resizedWindowReopensAtItsSize()
