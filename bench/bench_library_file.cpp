@@ -33,6 +33,8 @@ public:
         return Answer::Ok;
     }
 
+    int ask(const QString &, const QString &, Icon, const QStringList &, int) override { return 0; }
+
     std::optional<QString> chooseFile(FileMode, const FileFilter &, const QString &) override
     {
         return m_path;
