@@ -165,7 +165,10 @@ void TestLibraryCompare::menuOffersCompareAndFind()
     QStringList entries;
     for (const QAction *action : menu->actions())
         entries.append(action->text().section(QLatin1Char('\t'), 0, 0));
-    QCOMPARE(entries, (QStringList{QStringLiteral("与接收框比较"), QStringLiteral("查找按键")}));
+    // 撤销 and 重做 come first, with the operation they would take back or do again.
+    QCOMPARE(entries,
+             (QStringList{QStringLiteral("撤销 加入码库 “Mute”"), QStringLiteral("重做"), QString(),
+                          QStringLiteral("与接收框比较"), QStringLiteral("查找按键")}));
     // The menu opens by the row clicked.
     QVERIFY(list->viewport()->rect().contains(list->viewport()->mapFromGlobal(menu->pos())));
 
