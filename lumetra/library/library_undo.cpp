@@ -7,8 +7,8 @@ namespace lumetra {
 
 namespace {
 
-// Long enough for any key name a remote has; a line loaded from a file may hold anything.
-constexpr int kLongestNameShown = 24;
+// Long enough for a key name or a file name; a line loaded from a file may hold anything.
+constexpr int kLongestNameShown = 40;
 
 } // namespace
 
@@ -22,8 +22,17 @@ void LibraryRows::insert(int row, std::unique_ptr<QTreeWidgetItem> item)
     m_list->insertTopLevelItem(row, item.release());
 }
 
+// Hiding is the search's, for rows in sight of it: a row that goes out is let go of it, or it would
+// come back hidden after the search had been closed. The search filters the rows that come in.
+void LibraryRows::unhide(QTreeWidgetItem *item)
+{
+    if (item && item->isHidden())
+        item->setHidden(false);
+}
+
 std::unique_ptr<QTreeWidgetItem> LibraryRows::take(int row)
 {
+    unhide(m_list->topLevelItem(row));
     return std::unique_ptr<QTreeWidgetItem>(m_list->takeTopLevelItem(row));
 }
 
@@ -48,6 +57,8 @@ void LibraryRows::setCells(int row, const QList<int> &columns, const QList<QVari
 std::vector<std::unique_ptr<QTreeWidgetItem>>
 LibraryRows::exchangeAll(std::vector<std::unique_ptr<QTreeWidgetItem>> rows)
 {
+    for (int row = 0; row < count(); ++row)
+        unhide(m_list->topLevelItem(row));
     // One removal and one insertion for the whole list: row by row, the view would lay itself
     // out each time.
     const QList<QTreeWidgetItem *> taken = m_list->invisibleRootItem()->takeChildren();

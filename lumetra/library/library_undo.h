@@ -41,6 +41,8 @@ public:
     void selectNone();
 
 private:
+    static void unhide(QTreeWidgetItem *item);
+
     QTreeWidget *m_list;
 };
 
