@@ -6,6 +6,9 @@
 #include "window/profile_file.h"
 
 #include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QUndoStack>
 #include <QWindow>
 
@@ -41,6 +44,8 @@ private slots:
     void noQuestionWithoutUnsavedRows();
     void terminationWhileAsking_data();
     void terminationWhileAsking();
+    void theDesktopsQuestionBox_data();
+    void theDesktopsQuestionBox();
 
 private:
     bool unsaved() const { return m_fixture->panel()->hasUnsavedChanges(); }
@@ -358,6 +363,60 @@ void TestCloseQuestion::terminationWhileAsking()
              QByteArray("Power|4|0A0B\r\n"));
     QVERIFY(databases().isEmpty());
     QCOMPARE(sizeWritten(), QByteArray::number(window.width()));
+}
+
+void TestCloseQuestion::theDesktopsQuestionBox_data()
+{
+    QTest::addColumn<QString>("pressed"); // a button's text, or a key
+    QTest::addColumn<int>("answer");
+
+    QTest::newRow("保存") << QStringLiteral("保存") << int(Save);
+    QTest::newRow("不保存") << QStringLiteral("不保存") << int(Discard);
+    QTest::newRow("取消") << QStringLiteral("取消") << int(Cancel);
+    QTest::newRow("Esc is 取消") << QStringLiteral("Esc") << int(Cancel);
+    QTest::newRow("Enter is 保存, the default") << QStringLiteral("Enter") << int(Save);
+}
+
+// The desktop's box: the tool's look, the warning icon and title, the three buttons with their
+// texts as given, keys included.
+void TestCloseQuestion::theDesktopsQuestionBox()
+{
+    QFETCH(QString, pressed);
+    QFETCH(int, answer);
+
+    const auto dialogs = lumetra::makeDesktopDialogs();
+    QStringList texts;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QTimer::singleShot(0, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        icon = box->icon();
+        for (QAbstractButton *button : box->buttons())
+            texts.append(button->text());
+        if (pressed == QStringLiteral("Esc")) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else if (pressed == QStringLiteral("Enter")) {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else {
+            for (QAbstractButton *button : box->buttons()) {
+                if (button->text() == pressed)
+                    button->click();
+            }
+        }
+    });
+    const int given = dialogs->ask(
+        kQuestion, QStringLiteral("操作提示"), UserDialogs::Icon::Warning,
+        {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")}, Cancel);
+    QCOMPARE(given, answer);
+    QCOMPARE(title, QStringLiteral("操作提示"));
+    QCOMPARE(icon, QMessageBox::Warning);
+    texts.sort();
+    QStringList expected{QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")};
+    expected.sort();
+    QCOMPARE(texts, expected);
 }
 
 QTEST_MAIN(TestCloseQuestion)
