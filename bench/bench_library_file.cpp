@@ -1,9 +1,11 @@
-// Opening and saving a 10,000-entry IR database through the real main window: the buttons are
-// clicked, the dialogs answer from a script, and the window's pending layout and painting run
-// before the clock stops.
+// Opening and saving a 10,000-entry IR database, and adding a row and undoing it, through the
+// real main window: the buttons are clicked, the dialogs answer from a script, and the window's
+// pending layout and painting run before the clock stops.
 
 #include "common/qt_benchmark_main.h"
+#include "library/library_panel.h"
 #include "library/user_dialogs.h"
+#include "link/receive_view.h"
 #include "window/control_names.h"
 #include "window/main_window.h"
 #include "window/window_services.h"
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +35,8 @@ public:
     {
         return Answer::Ok;
     }
+
+    int ask(const QString &, const QString &, Icon, const QStringList &, int) override { return 0; }
 
     std::optional<QString> chooseFile(FileMode, const FileFilter &, const QString &) override
     {
@@ -109,6 +114,45 @@ void BM_SaveDatabase(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kEntries);
 }
 BENCHMARK(BM_SaveDatabase)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 加入码库 and then its undo, or 删除 of the row, in a library of 0 or 10,000 rows: undo costs what
+// the operation it takes back costs, with no copy of the library.
+void addAndTakeBack(benchmark::State &state, bool byUndo)
+{
+    Fixture fixture;
+    if (state.range(0) > 0)
+        fixture.click(lumetra::control::openButton);
+    if (fixture.rows() != state.range(0))
+        state.SkipWithError("the database did not load whole");
+    fixture.window->findChild<lumetra::ReceiveView *>(lumetra::control::receiveBox)
+        ->setPlainText(QStringLiteral("0A1B2C3D4E5F").repeated(8));
+    auto *list = fixture.window->findChild<QTreeWidget *>(lumetra::control::libraryList);
+    QUndoStack *stack = fixture.window->libraryPanel()->undoStack();
+    for (auto _ : state) {
+        fixture.click(lumetra::control::addToLibraryButton);
+        if (byUndo) {
+            stack->undo();
+            QApplication::processEvents();
+        } else {
+            list->setCurrentItem(list->topLevelItem(list->topLevelItemCount() - 1));
+            fixture.click(lumetra::control::deleteButton);
+        }
+    }
+    if (fixture.rows() != state.range(0))
+        state.SkipWithError("the row was not taken back");
+}
+
+void BM_AddAndUndo(benchmark::State &state)
+{
+    addAndTakeBack(state, true);
+}
+BENCHMARK(BM_AddAndUndo)->Arg(0)->Arg(kEntries)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_AddAndDelete(benchmark::State &state)
+{
+    addAndTakeBack(state, false);
+}
+BENCHMARK(BM_AddAndDelete)->Arg(0)->Arg(kEntries)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

@@ -9,14 +9,17 @@
 #include "library/whole_file.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 namespace lumetra {
 
@@ -29,6 +32,19 @@ const UserDialogs::FileFilter kOpenFilter{QStringLiteral("红外数据库（*.ir
                                           QStringLiteral("*.ir")};
 const UserDialogs::FileFilter kSaveFilter{QStringLiteral("红外数据库（*.ir)"),
                                           QStringLiteral("*.ir")};
+
+const QKeySequence kUndoKey(Qt::CTRL | Qt::Key_Z);
+const QList<QKeySequence> kRedoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                    QKeySequence(Qt::CTRL | Qt::Key_Y)};
+
+// 1 for the undo key, -1 for a redo key, 0 for any other key.
+int undoDirection(const QKeyEvent *key)
+{
+    const QKeySequence pressed(key->keyCombination());
+    if (pressed == kUndoKey)
+        return 1;
+    return kRedoKeys.contains(pressed) ? -1 : 0;
+}
 
 // A row item with its cells set up to the last non-empty text, or none when all are empty.
 std::unique_ptr<QTreeWidgetItem> makeRow(const QByteArray &keyName, const QByteArray &irLength,
@@ -56,8 +72,10 @@ LibraryPanel::LibraryPanel(const LibraryControls &controls, std::shared_ptr<User
     : QObject(parent)
     , m_controls(controls)
     , m_dialogs(std::move(dialogs))
+    , m_rows(controls.list)
 {
     setUpList();
+    setUpUndo();
     setUpMenu();
     connect(m_controls.addButton, &QAbstractButton::clicked, this, &LibraryPanel::AddToLibrary);
     connect(m_controls.replaceButton, &QAbstractButton::clicked, this,
@@ -110,6 +128,31 @@ void LibraryPanel::setUpList()
     m_listViewport->installEventFilter(this);
 }
 
+// The keys work where the library is worked on: the list, the key-name box (through its filter)
+// and the buttons of the library, which keep the focus after a click.
+void LibraryPanel::setUpUndo()
+{
+    m_undoStack = new QUndoStack(this);
+    // Enough for a day's work; beyond it the oldest steps go, never the rows.
+    m_undoStack->setUndoLimit(500);
+    m_undoAction = m_undoStack->createUndoAction(this, QStringLiteral("撤销"));
+    m_undoAction->setObjectName(QStringLiteral("libraryUndoAction"));
+    m_undoAction->setShortcut(kUndoKey);
+    m_redoAction = m_undoStack->createRedoAction(this, QStringLiteral("重做"));
+    m_redoAction->setObjectName(QStringLiteral("libraryRedoAction"));
+    m_redoAction->setShortcuts(kRedoKeys);
+    QWidget *const keyed[] = {m_controls.list,          m_controls.addButton,
+                              m_controls.replaceButton, m_controls.renameButton,
+                              m_controls.deleteButton,  m_controls.openButton,
+                              m_controls.saveButton};
+    for (QAction *action : {m_undoAction, m_redoAction}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+        for (QWidget *widget : keyed)
+            widget->addAction(action);
+    }
+    m_controls.keyNameBox->installEventFilter(this);
+}
+
 // The list had no menu of its own: its right-click menu holds only what was added to the tool
 // beside the buttons.
 void LibraryPanel::setUpMenu()
@@ -118,6 +161,9 @@ void LibraryPanel::setUpMenu()
     m_search = new LibrarySearch(list, this);
     m_menu = new QMenu(list);
     m_menu->setObjectName(menuName);
+    m_menu->addAction(m_undoAction);
+    m_menu->addAction(m_redoAction);
+    m_menu->addSeparator();
     m_menu->addAction(QStringLiteral("与接收框比较"), this, &LibraryPanel::compareWithReceived);
     m_menu->addAction(QStringLiteral("查找按键\t") +
                           QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText),
@@ -149,6 +195,8 @@ void LibraryPanel::keepSelectionVisible()
 
 bool LibraryPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_controls.keyNameBox && undoKeyInKeyNameBox(event))
+        return true;
     if (watched == m_controls.list && event->type() == QEvent::PaletteChange)
         keepSelectionVisible();
     // A left click anywhere in the list, on a row or on empty space, shows the selected row's
@@ -160,13 +208,45 @@ bool LibraryPanel::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+// Ctrl+Z in the box takes back the typing first, as in every text box; once the box has nothing
+// left to undo, the same key goes on into the library, so that pressing it again and again
+// unwinds what was done last. Redo mirrors it. The box's own keys are taken here too, so that
+// Ctrl+Y redoes in the box as Ctrl+Shift+Z does.
+bool LibraryPanel::undoKeyInKeyNameBox(QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    const int direction = undoDirection(static_cast<QKeyEvent *>(event));
+    if (direction == 0)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept(); // the key comes to the box as a key press
+        return true;
+    }
+    QLineEdit *box = m_controls.keyNameBox;
+    if (direction > 0) {
+        if (box->isUndoAvailable())
+            box->undo();
+        else
+            m_undoStack->undo();
+    } else {
+        if (box->isRedoAvailable())
+            box->redo();
+        else
+            m_undoStack->redo();
+    }
+    return true;
+}
+
 bool LibraryPanel::AppendRow(const QByteArray &keyName, const QByteArray &irLength,
                              const QByteArray &irData)
 {
     std::unique_ptr<QTreeWidgetItem> item = makeRow(keyName, irLength, irData);
     if (!item)
         return false;
-    m_controls.list->addTopLevelItem(item.release());
+    m_undoStack->push(
+        new RowPresenceCommand(m_rows, rowCount(), std::move(item),
+                               operationText(QStringLiteral("加入码库"), gbk::toUnicode(keyName))));
     return true;
 }
 
@@ -184,6 +264,60 @@ int LibraryPanel::selectedRow() const
 int LibraryPanel::rowCount() const
 {
     return m_controls.list->topLevelItemCount();
+}
+
+QList<IrCodeEntry> LibraryPanel::entries() const
+{
+    QList<IrCodeEntry> all;
+    all.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row)
+        all.append(entryAt(row));
+    return all;
+}
+
+QList<QStringList> LibraryPanel::rowsAsShown() const
+{
+    QList<QStringList> rows;
+    rows.reserve(rowCount());
+    for (int row = 0; row < rowCount(); ++row) {
+        const QTreeWidgetItem *item = m_controls.list->topLevelItem(row);
+        rows.append(
+            {item->text(KeyNameColumn), item->text(IrLengthColumn), item->text(IrDataColumn)});
+    }
+    return rows;
+}
+
+// The stack at its clean state holds the rows as saved; elsewhere the rows may still be the
+// same (a row added and deleted again), which only the comparison tells.
+bool LibraryPanel::hasUnsavedChanges() const
+{
+    if (m_undoStack->isClean() || rowCount() == 0)
+        return false;
+    return rowsAsShown() != m_savedRows;
+}
+
+void LibraryPanel::noteRowsSaved()
+{
+    m_undoStack->setClean();
+    m_savedRows = rowsAsShown();
+}
+
+bool LibraryPanel::settleBeforeClosing()
+{
+    // A second close while the question is open (a program closing every window) is refused;
+    // the question decides.
+    if (m_asking)
+        return false;
+    if (!hasUnsavedChanges())
+        return true;
+    enum { Save, Discard, Cancel };
+    m_asking = true;
+    const int answer = m_dialogs->ask(
+        QStringLiteral("码库已修改，是否保存？"), kOperationTitle, UserDialogs::Icon::Warning,
+        {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")}, Cancel);
+    const bool mayClose = answer == Discard || (answer == Save && SaveDatabase());
+    m_asking = false;
+    return mayClose;
 }
 
 IrCodeEntry LibraryPanel::entryAt(int row) const
@@ -240,12 +374,13 @@ void LibraryPanel::ReplaceSelected()
         return;
     }
     // Data may have arrived while the question was open: the length is measured again.
-    QTreeWidgetItem *item = m_controls.list->topLevelItem(row);
-    if (!item)
+    if (row >= rowCount())
         return;
     const IrCodeEntry replaced = replacedEntry(entryAt(row), receiveBoxText());
-    item->setText(IrLengthColumn, gbk::toUnicode(replaced.irLength));
-    item->setText(IrDataColumn, gbk::toUnicode(replaced.irData));
+    m_undoStack->push(new CellsCommand(
+        m_rows, row, {IrLengthColumn, IrDataColumn},
+        {gbk::toUnicode(replaced.irLength), gbk::toUnicode(replaced.irData)},
+        operationText(QStringLiteral("替换选中"), gbk::toUnicode(replaced.keyName))));
 }
 
 void LibraryPanel::RenameKey()
@@ -254,8 +389,11 @@ void LibraryPanel::RenameKey()
     if (warnIfAny(checkRenameKey(rowCount(), row)))
         return;
     // Taken as typed, spaces included; only what GBK can hold reaches the library.
-    m_controls.list->topLevelItem(row)->setText(
-        KeyNameColumn, gbk::toUnicode(gbk::fromUnicode(m_controls.keyNameBox->text())));
+    const QString newName = gbk::toUnicode(gbk::fromUnicode(m_controls.keyNameBox->text()));
+    const QString oldName = m_controls.list->topLevelItem(row)->text(KeyNameColumn);
+    m_undoStack->push(new CellsCommand(m_rows, row, {KeyNameColumn}, {newName},
+                                       operationText(QStringLiteral("修改按键"), oldName) +
+                                           operationText(QStringLiteral(" →"), newName)));
 }
 
 void LibraryPanel::DeleteSelected()
@@ -263,7 +401,10 @@ void LibraryPanel::DeleteSelected()
     const int row = selectedRow();
     if (row < 0)
         return;
-    std::unique_ptr<QTreeWidgetItem> removed(m_controls.list->takeTopLevelItem(row));
+    m_undoStack->push(new RowPresenceCommand(
+        m_rows, row,
+        operationText(QStringLiteral("删除"),
+                      m_controls.list->topLevelItem(row)->text(KeyNameColumn))));
 }
 
 void LibraryPanel::ShowSelectedData()
@@ -317,60 +458,75 @@ void LibraryPanel::compareWithReceived()
     m_compareDialog->activateWindow();
 }
 
+bool LibraryPanel::mayGiveUpRows()
+{
+    return rowCount() == 0 ||
+           m_dialogs->showMessage(QStringLiteral("是否放弃数据保存"), kOperationTitle,
+                                  UserDialogs::Icon::None,
+                                  UserDialogs::Buttons::OkCancel) == UserDialogs::Answer::Ok;
+}
+
 void LibraryPanel::OpenDatabase()
 {
-    if (rowCount() > 0 &&
-        m_dialogs->showMessage(QStringLiteral("是否放弃数据保存"), kOperationTitle,
-                               UserDialogs::Icon::None,
-                               UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok) {
+    if (!mayGiveUpRows())
         return;
-    }
     // The library is given up only once a file has been chosen: cancelling the dialog keeps it.
     const std::optional<QString> chosen =
         m_dialogs->chooseFile(UserDialogs::FileMode::Open, kOpenFilter, m_lastChosenPath);
     if (!chosen || chosen->isEmpty())
         return;
     m_lastChosenPath = *chosen;
+    loadFile(*chosen, true);
+}
 
-    const QList<IrCodeEntry> entries = readIrDatabase(readWholeFile(*chosen));
-    QList<QTreeWidgetItem *> rows;
-    rows.reserve(entries.size());
+void LibraryPanel::openRecoveryFile(const QString &path)
+{
+    if (mayGiveUpRows())
+        loadFile(path, false);
+}
+
+void LibraryPanel::loadFile(const QString &path, bool countsAsSaved)
+{
+    const QList<IrCodeEntry> entries = readIrDatabase(readWholeFile(path));
+    std::vector<std::unique_ptr<QTreeWidgetItem>> rows;
+    rows.reserve(std::size_t(entries.size()));
     for (const IrCodeEntry &entry : entries) {
         if (std::unique_ptr<QTreeWidgetItem> item =
                 makeRow(entry.keyName, entry.irLength, entry.irData)) {
-            rows.append(item.release());
+            rows.push_back(std::move(item));
         }
     }
-    m_controls.list->clear();
-    // One insertion for the whole file: row by row, the view would lay itself out each time.
-    m_controls.list->addTopLevelItems(rows);
+    m_undoStack->push(
+        new WholeListCommand(m_rows, std::move(rows),
+                             operationText(QStringLiteral("打开"), QFileInfo(path).fileName())));
+    if (countsAsSaved)
+        noteRowsSaved();
 }
 
-void LibraryPanel::SaveDatabase()
+bool LibraryPanel::SaveDatabase()
 {
     if (warnIfAny(rowCount() == 0 ? LibraryMessage::NoLibrary : LibraryMessage::None))
-        return;
+        return false;
     const std::optional<QString> chosen =
         m_dialogs->chooseFile(UserDialogs::FileMode::Save, kSaveFilter, m_lastChosenPath);
     if (!chosen || chosen->isEmpty())
-        return;
+        return false;
     m_lastChosenPath = *chosen;
 
     // The dialog does not ask before replacing a file, and the target may be an existing
     // database that was named without its suffix.
     const QString target = irDatabaseTargetPath(*chosen);
     if (QFileInfo(target).isFile() && !confirmReplacing(target))
-        return;
+        return false;
 
-    QList<IrCodeEntry> entries;
-    entries.reserve(rowCount());
-    for (int row = 0; row < rowCount(); ++row)
-        entries.append(entryAt(row));
-    if (!writeWholeFile(target, writeIrDatabase(entries))) {
+    if (!writeWholeFile(target, writeIrDatabase(entries()))) {
         m_dialogs->showMessage(QStringLiteral("无法保存文件：") + QDir::toNativeSeparators(target),
                                kOperationTitle, UserDialogs::Icon::Warning,
                                UserDialogs::Buttons::Ok);
+        return false;
     }
+    noteRowsSaved();
+    return true;
 }
 
 } // namespace lumetra

@@ -2,10 +2,12 @@
 
 // The IR code library: binds the library list, the key-name box and the library and file
 // buttons to the entry operations and to the IR database file. The rows of the list are the
-// library; the panel keeps no copy of it.
+// library; every change of them is one command on the panel's undo stack. Beside them the panel
+// keeps the rows as last opened or saved, to tell whether the library has unsaved changes.
 
 #include "library/ir_database.h"
 #include "library/ir_library.h"
+#include "library/library_undo.h"
 #include "library/user_dialogs.h"
 
 #include <QObject>
@@ -15,9 +17,11 @@
 #include <memory>
 
 class QAbstractButton;
+class QAction;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
+class QUndoStack;
 class QWidget;
 
 namespace lumetra {
@@ -63,6 +67,24 @@ public:
     int selectedRow() const;
     int rowCount() const;
     IrCodeEntry entryAt(int row) const;
+    // Every row, as 保存 writes them.
+    QList<IrCodeEntry> entries() const;
+
+    // Whether the rows differ from the rows last opened or saved (none at start). An empty list
+    // has none: there is nothing in it to lose, and 保存 refuses it.
+    bool hasUnsavedChanges() const;
+    // Before the window closes: with unsaved changes, asks 码库已修改，是否保存？ and runs the
+    // answer. True when the window may close: nothing unsaved, 不保存, or 保存 wrote the file.
+    bool settleBeforeClosing();
+    // Opens a recovery file into the list as 打开 opens a file, without the file dialog. The rows
+    // count as unsaved, as they were never saved to a file of the user's; the file dialog keeps
+    // its last name, so that 保存 does not offer the recovery folder.
+    void openRecoveryFile(const QString &path);
+
+    // Every change of the rows; 撤销 and 重做 in the list's menu (Ctrl+Z; Ctrl+Shift+Z, Ctrl+Y).
+    QUndoStack *undoStack() const { return m_undoStack; }
+    QAction *undoAction() const { return m_undoAction; }
+    QAction *redoAction() const { return m_redoAction; }
 
     // The full path last chosen in the file dialog, its initial name at the next use.
     QString lastChosenPath() const { return m_lastChosenPath; }
@@ -84,7 +106,8 @@ public slots:
     // every move the user makes in it from the keyboard, and when the search finds a row.
     void ShowSelectedData();
     void OpenDatabase();
-    void SaveDatabase();
+    // True when the file was written.
+    bool SaveDatabase();
     // 与接收框比较 in the list's menu: the receive box's code, trimmed as 加入码库 trims it,
     // against the selected row's IR data, in a window of its own that follows both.
     void compareWithReceived();
@@ -96,7 +119,17 @@ protected:
 
 private:
     void setUpList();
+    void setUpUndo();
     void setUpMenu();
+    // 打开's question, asked whenever the list has rows; true on OK or without rows.
+    bool mayGiveUpRows();
+    // The file's rows in place of the list's, as one step; the rows count as saved or not.
+    void loadFile(const QString &path, bool countsAsSaved);
+    void noteRowsSaved();
+    QList<QStringList> rowsAsShown() const;
+    // The key-name box's own text undo goes first while it has edits to undo; then the keys
+    // undo and redo the library.
+    bool undoKeyInKeyNameBox(QEvent *event);
     void keepSelectionVisible();
     QByteArray receiveBoxText() const;
     void makeCompareWindow();
@@ -109,6 +142,13 @@ private:
     QWidget *m_listViewport = nullptr; // compared only: events can come while the list is dying
     std::shared_ptr<UserDialogs> m_dialogs;
     QString m_lastChosenPath;
+    LibraryRows m_rows;
+    QUndoStack *m_undoStack = nullptr; // a child of the panel
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
+    // The rows as last opened or saved, compared only while the stack is not at its clean state.
+    QList<QStringList> m_savedRows;
+    bool m_asking = false;
     LibrarySearch *m_search = nullptr; // a child of the panel
     QMenu *m_menu = nullptr;           // a child of the list
     // A child of the window, made at the first comparison and reused, so that it opens where

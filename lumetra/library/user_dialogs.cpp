@@ -4,23 +4,60 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace lumetra {
 
 namespace {
 
+QMessageBox::Icon boxIcon(UserDialogs::Icon icon)
+{
+    switch (icon) {
+    case UserDialogs::Icon::None:
+        break;
+    case UserDialogs::Icon::Warning:
+        return QMessageBox::Warning;
+    case UserDialogs::Icon::Information:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
 class DesktopDialogs final : public UserDialogs
 {
 public:
+    // No owner window: the boxes are modal to the whole program.
     Answer showMessage(const QString &text, const QString &title, Icon icon,
                        Buttons buttons) override
     {
-        // No owner window: the box is modal to the whole program.
-        QMessageBox box(
-            icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, text,
-            buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok);
+        QMessageBox box(boxIcon(icon), title, text,
+                        buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel
+                                                     : QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);
         return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+    }
+
+    int ask(const QString &text, const QString &title, Icon icon, const QStringList &buttons,
+            int escapeButton) override
+    {
+        QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton);
+        QList<QAbstractButton *> made;
+        for (int i = 0; i < buttons.size(); ++i) {
+            // The roles only place the buttons as the desktop places such buttons: the one that
+            // goes on first, the one that backs out last.
+            const QMessageBox::ButtonRole role = i == 0              ? QMessageBox::AcceptRole
+                                                 : i == escapeButton ? QMessageBox::RejectRole
+                                                                     : QMessageBox::DestructiveRole;
+            made.append(box.addButton(buttons.at(i), role));
+        }
+        if (made.isEmpty())
+            return escapeButton;
+        box.setDefaultButton(qobject_cast<QPushButton *>(made.first()));
+        if (escapeButton >= 0 && escapeButton < made.size())
+            box.setEscapeButton(made.at(escapeButton));
+        box.exec();
+        const qsizetype pressed = made.indexOf(box.clickedButton());
+        return pressed < 0 ? escapeButton : int(pressed);
     }
 
     std::optional<QString> chooseFile(FileMode mode, const FileFilter &filter,

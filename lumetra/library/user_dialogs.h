@@ -4,6 +4,7 @@
 // can answer them without a person.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -13,7 +14,7 @@ namespace lumetra {
 class UserDialogs
 {
 public:
-    enum class Icon { None, Warning };
+    enum class Icon { None, Warning, Information };
     enum class Buttons { Ok, OkCancel };
     enum class Answer { Ok, Cancel };
     enum class FileMode { Open, Save };
@@ -30,6 +31,11 @@ public:
     // A modal message box; anything but OK (closing it, Esc) is Cancel.
     virtual Answer showMessage(const QString &text, const QString &title, Icon icon,
                                Buttons buttons) = 0;
+
+    // A modal message box with buttons of its own texts, the first one the default; the index
+    // of the button pressed. Closing the box or Esc counts as the button escapeButton.
+    virtual int ask(const QString &text, const QString &title, Icon icon,
+                    const QStringList &buttons, int escapeButton) = 0;
 
     // The file dialog, opened with initialPath as its file name; the chosen full path, or
     // nothing when the user cancels.

@@ -3,6 +3,7 @@
 #include "desktop/gbk_text_entry.h"
 #include "gbk/gbk_text.h"
 #include "library/library_list.h"
+#include "library/recovery_files.h"
 #include "link/host_link.h"
 #include "link/receive_view.h"
 #include "window/app_look.h"
@@ -13,6 +14,7 @@
 #include "window/status_bar_part.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
@@ -369,10 +371,46 @@ QByteArray MainWindow::portText() const
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // A close the user takes back writes nothing, the settings file included. A termination
+    // signal that comes while the question is open ends the program all the same.
+    const bool mayClose = m_closingWithoutQuestion || m_libraryPanel->settleBeforeClosing();
+    if (!mayClose && !m_closingWithoutQuestion) {
+        event->ignore();
+        return;
+    }
     if (m_trafficWindow)
         m_trafficWindow->close();
     runAboutToBeDestroyedStep();
     event->accept();
+}
+
+QString MainWindow::closeForTermination()
+{
+    QString written;
+    if (m_libraryPanel->hasUnsavedChanges()) {
+        written = writeRecoveryFile(m_services.recoveryFolder, m_services.now(),
+                                    writeIrDatabase(m_libraryPanel->entries()));
+    }
+    m_closingWithoutQuestion = true;
+    // Open message boxes and file dialogs close too, and the operations that opened them see a
+    // cancel.
+    QApplication::closeAllWindows();
+    return written;
+}
+
+void MainWindow::offerRecoveredLibrary()
+{
+    const QString waiting = waitingRecoveryFile(m_services.recoveryFolder);
+    if (waiting.isEmpty())
+        return;
+    // Set aside before the question: whatever the answer, it is offered once.
+    const QString path = setRecoveryFileAside(waiting);
+    enum { Open, Later };
+    const int answer = m_services.dialogs->ask(
+        recoveryOfferText(path), QStringLiteral("操作提示"), UserDialogs::Icon::Information,
+        {QStringLiteral("打开"), QStringLiteral("以后再说")}, Later);
+    if (answer == Open)
+        m_libraryPanel->openRecoveryFile(path);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent *event)

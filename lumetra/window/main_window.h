@@ -57,6 +57,14 @@ public:
     void showTrafficLog();
     TrafficWindow *trafficWindow() const { return m_trafficWindow.get(); }
 
+    LibraryPanel *libraryPanel() const { return m_libraryPanel.get(); }
+    // A termination signal: no question can be asked, so an unsaved library goes to a new file
+    // in the recovery folder; then every window of the program closes, this one without the
+    // question and writing the settings file as on every close. The path written, or empty.
+    QString closeForTermination();
+    // At start: the newest recovery file not offered yet is offered once (打开 / 以后再说).
+    void offerRecoveredLibrary();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -113,6 +121,7 @@ private:
     QPoint m_dragOffset;
     bool m_dragging = false;
     bool m_destroyStepDone = false;
+    bool m_closingWithoutQuestion = false;
 };
 
 } // namespace lumetra

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace lumetra {
 
@@ -16,6 +17,10 @@ WindowServices desktopServices()
     // the first write.
     QDir().mkpath(QFileInfo(services.settingsPath).absolutePath());
     services.pinger = makeSystemPinger();
+    // Made when a recovery file is first written.
+    services.recoveryFolder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+        QStringLiteral("/Lumetra");
     return services;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
 // What the main window reaches outside itself, gathered so that a test can replace it: the
-// settings file, the pinger and the period of the liveness check.
+// settings file, the pinger and the period of the liveness check, the dialogs, the folder of
+// recovery files and the clock that names them.
 
 #include "library/user_dialogs.h"
 
+#include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace lumetra {
@@ -21,9 +24,14 @@ struct WindowServices
     int livenessPeriodMs = 3000;
     // The code library's message boxes and file dialog.
     std::shared_ptr<UserDialogs> dialogs = makeDesktopDialogs();
+    // Where a termination signal writes an unsaved library and the start looks for one; none
+    // (empty) writes and offers nothing.
+    QString recoveryFolder;
+    std::function<QDateTime()> now = &QDateTime::currentDateTime;
 };
 
-// The desktop's services: the fixed settings file and the system's ICMP echo.
+// The desktop's services: the fixed settings file, the system's ICMP echo and the recovery
+// folder in the user's data ($XDG_DATA_HOME/Lumetra).
 WindowServices desktopServices();
 
 } // namespace lumetra

@@ -24,6 +24,8 @@ bool startOffscreen(QProcess &process, const QString &program, const QString &co
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), configDir);
+    // Lumetra looks for recovery files in the user's data: never the real user's in a test.
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), configDir);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
     process.start(program, {});

@@ -10,6 +10,6 @@
 // that catches SIGTERM has got past the point where a signal would kill it outright.
 bool catchesSignal(qint64 pid, int signalNumber);
 
-// Starts one of the tools on the offscreen platform with its settings under configDir, as a
-// session would start it; true once it has started.
+// Starts one of the tools on the offscreen platform with its settings and data under configDir
+// (XDG_CONFIG_HOME and XDG_DATA_HOME), as a session would start it; true once it has started.
 bool startOffscreen(QProcess &process, const QString &program, const QString &configDir);

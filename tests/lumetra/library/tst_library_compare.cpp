@@ -165,7 +165,10 @@ void TestLibraryCompare::menuOffersCompareAndFind()
     QStringList entries;
     for (const QAction *action : menu->actions())
         entries.append(action->text().section(QLatin1Char('\t'), 0, 0));
-    QCOMPARE(entries, (QStringList{QStringLiteral("与接收框比较"), QStringLiteral("查找按键")}));
+    // 撤销 and 重做 come first, with the operation they would take back or do again.
+    QCOMPARE(entries,
+             (QStringList{QStringLiteral("撤销 加入码库 “Mute”"), QStringLiteral("重做"), QString(),
+                          QStringLiteral("与接收框比较"), QStringLiteral("查找按键")}));
     // The menu opens by the row clicked.
     QVERIFY(list->viewport()->rect().contains(list->viewport()->mapFromGlobal(menu->pos())));
 
@@ -395,6 +398,13 @@ void TestLibraryCompare::followsWhatItCompares_data()
     QTest::newRow("打开 replaces the list, the same key included") << "open" << gone << "";
     QTest::newRow("the search hides the row, then a code is appended")
         << "search" << oneLonger << "Power";
+    QTest::newRow("替换选中 undone: the old code is back")
+        << "replace, undo" << identical << "Power";
+    QTest::newRow("修改按键 undone: the old name is back")
+        << "rename, undo" << identical << "Power";
+    // The row put back is selected, so the menu's entry compares it again at once.
+    QTest::newRow("删除 undone: the row put back is another row to the window")
+        << "delete, undo" << gone << "";
 }
 
 void TestLibraryCompare::followsWhatItCompares()
@@ -413,6 +423,9 @@ void TestLibraryCompare::followsWhatItCompares()
     QCOMPARE(labelText(CompareDialog::verdictName), QStringLiteral("两段红外码完全相同。"));
 
     auto *receiveBox = m_fixture->window().findChild<lumetra::ReceiveView *>(control::receiveBox);
+    const bool undone = change.endsWith(QLatin1String(", undo"));
+    if (undone)
+        change.chop(QStringLiteral(", undo").size());
     if (change == QLatin1String("append")) {
         receiveBox->appendAtEnd(QStringLiteral("3E"));
     } else if (change == QLatin1String("clear")) {
@@ -451,6 +464,20 @@ void TestLibraryCompare::followsWhatItCompares()
         LibraryWindowFixture::type(field, QStringLiteral("K"));
         QVERIFY(m_fixture->list()->topLevelItem(1)->isHidden());
         receiveBox->appendAtEnd(QStringLiteral("3E"));
+    }
+    if (undone) {
+        // Seen to follow the change first, then the undo.
+        const lumetra::ComparisonFollower *follower = m_fixture->panel()->comparisonFollower();
+        QTRY_VERIFY(follower->rowGone() || follower->keyName() == "Mute" ||
+                    follower->comparison().library == QByteArray::fromHex("FF00"));
+        if (change == QLatin1String("replace")) {
+            // The receive box holds the old code again, which the row no longer does.
+            m_fixture->setReceiveText(QStringLiteral("0A1B2C3D"));
+            QTRY_VERIFY(labelText(CompareDialog::verdictName) !=
+                        QStringLiteral("两段红外码完全相同。"));
+        }
+        m_fixture->panel()->undoStack()->undo();
+        QCOMPARE(m_fixture->keyNames(), (QStringList{"K1", "Power", "K3", "K4"}));
     }
 
     // A rename leaves the verdict as it was: the figures say when the window has followed.

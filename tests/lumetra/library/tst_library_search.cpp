@@ -266,10 +266,14 @@ void TestLibrarySearch::escapeClosesTheSearchFirstThenTheWindow()
     QCOMPARE(m_fixture->keyNames(true), kKeys);
     QVERIFY(m_fixture->window().isVisible());
 
+    // The rows were added and never saved: the window asks first, and 不保存 lets it go.
+    m_fixture->dialogs().choices.push_back(1);
     QWidget *now = QApplication::focusWidget();
     QVERIFY(now);
     QTest::keyClick(now, Qt::Key_Escape);
     QTRY_VERIFY(!m_fixture->window().isVisible());
+    QCOMPARE(m_fixture->dialogs().messages.size(), size_t(1));
+    QCOMPARE(m_fixture->dialogs().messages[0].text, QStringLiteral("码库已修改，是否保存？"));
 }
 
 // Enter and F3 pick the next match as a click would: its data goes to the send box. Filtering

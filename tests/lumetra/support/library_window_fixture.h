@@ -12,7 +12,9 @@
 #include "window/window_services.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -32,6 +34,8 @@ public:
         WindowServices services = desktopServices();
         services.settingsPath = m_dir.filePath(QStringLiteral("Lumetra.ini"));
         services.dialogs = m_dialogs;
+        services.recoveryFolder = recoveryFolder();
+        services.now = [] { return QDateTime(QDate(2026, 12, 13), QTime(15, 30, 12)); };
         m_window = std::make_unique<MainWindow>(std::move(services));
         // A first start opens the window too narrow for the list; the user widens it.
         m_window->resize(MainWindow::designedWidth, MainWindow::designedHeight);
@@ -138,6 +142,20 @@ public:
     }
 
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
+    QString settingsPath() const { return filePath(QStringLiteral("Lumetra.ini")); }
+    // Where the window writes and looks for recovery files; their clock stands at
+    // 2026-12-13 15:30:12.
+    QString recoveryFolder() const { return filePath(QStringLiteral("data/Lumetra")); }
+    // A file in the test's folder (folders on its path made), e.g. a database to open.
+    QString writeFile(const QString &name, const QByteArray &bytes) const
+    {
+        const QString path = filePath(name);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write the fixture %s", qPrintable(path));
+        return path;
+    }
     QByteArray readFile(const QString &name) const
     {
         QFile file(filePath(name));
