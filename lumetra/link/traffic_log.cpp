@@ -25,10 +25,15 @@ void TrafficLog::record(TrafficEntry entry)
     emit changed();
 }
 
-void TrafficLog::recordNow(TrafficEntry::Kind kind, const QByteArray &bytes, const QString &host,
-                           int number)
+void TrafficLog::recordNow(TrafficEntry entry)
 {
-    record({QDateTime::currentMSecsSinceEpoch(), kind, number, bytes, host});
+    entry.timeMs = QDateTime::currentMSecsSinceEpoch();
+    record(std::move(entry));
+}
+
+void TrafficLog::recordNow(TrafficEntry::Kind kind, const QByteArray &bytes)
+{
+    recordNow({.kind = kind, .bytes = bytes});
 }
 
 void TrafficLog::setByteBudget(qint64 bytes)

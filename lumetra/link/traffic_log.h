@@ -26,14 +26,15 @@ struct TrafficEntry
         Disconnected,   // the user disconnected
         WentOffline,    // the third failed ping disconnected
         ClosedByHost,
-        Ping, // host; number is the reply time in milliseconds, -1 for no reply
+        Ping, // host and reply time
     };
 
     qint64 timeMs = 0; // milliseconds since the epoch
     Kind kind = Kind::Sent;
-    int number = 0; // the port of a connect event, the reply time of a ping
-    QByteArray bytes;
-    QString host;
+    QByteArray bytes{};
+    QString host{};  // where a connect attempt went, what a ping asked
+    int port = 0;    // the port of a connect attempt and its outcome
+    int replyMs = 0; // the reply time of a ping in milliseconds, -1 for no reply
 };
 
 class TrafficLog : public QObject
@@ -52,8 +53,8 @@ public:
     // kept, also when it alone is larger than the budget.
     void record(TrafficEntry entry);
     // Appends an entry stamped with the current time.
-    void recordNow(TrafficEntry::Kind kind, const QByteArray &bytes = {}, const QString &host = {},
-                   int number = 0);
+    void recordNow(TrafficEntry entry);
+    void recordNow(TrafficEntry::Kind kind, const QByteArray &bytes = {});
 
     // Entries are numbered from 0 in the order they were recorded, over the whole run; the
     // kept ones are firstSerial() up to endSerial() - 1.

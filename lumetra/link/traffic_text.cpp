@@ -44,7 +44,7 @@ QString receivedMeaning(const QByteArray &bytes)
 
 QString endpoint(const TrafficEntry &entry)
 {
-    return entry.host + QLatin1Char(':') + QString::number(entry.number);
+    return entry.host + QLatin1Char(':') + QString::number(entry.port);
 }
 
 QByteArray fileLine(const TrafficEntry &entry)
@@ -107,9 +107,9 @@ QString trafficMeaning(const TrafficEntry &entry)
     case Kind::ClosedByHost:
         return QStringLiteral("主机关闭了连接");
     case Kind::Ping:
-        if (entry.number < 0)
+        if (entry.replyMs < 0)
             return QStringLiteral("Ping %1 无应答").arg(entry.host);
-        return QStringLiteral("Ping %1 应答 %2 ms").arg(entry.host, QString::number(entry.number));
+        return QStringLiteral("Ping %1 应答 %2 ms").arg(entry.host, QString::number(entry.replyMs));
     }
     return {};
 }

@@ -25,7 +25,7 @@ qint64 localMs(int hour, int minute, int second, int ms)
 
 TrafficEntry run(Kind kind, const QByteArray &bytes, qint64 timeMs = 0)
 {
-    return {timeMs, kind, 0, bytes, {}};
+    return {.timeMs = timeMs, .kind = kind, .bytes = bytes};
 }
 
 } // namespace
@@ -95,25 +95,39 @@ void TestTrafficLog::meaning_data()
         << run(Kind::Received, bytesOf({0xE0})) << received << QStringLiteral("学习数据");
 
     const QString host = QStringLiteral("192.168.1.100");
-    QTest::newRow("connect attempt") << TrafficEntry{0, Kind::ConnectStarted, 8081, {}, host}
-                                     << event << QStringLiteral("正在连接 192.168.1.100:8081");
-    QTest::newRow("connected") << TrafficEntry{0, Kind::Connected, 8081, {}, host} << event
-                               << QStringLiteral("连接成功 192.168.1.100:8081");
+    QTest::newRow("connect attempt")
+        << TrafficEntry{.kind = Kind::ConnectStarted, .host = host, .port = 8081} << event
+        << QStringLiteral("正在连接 192.168.1.100:8081");
+    QTest::newRow("connected") << TrafficEntry{.kind = Kind::Connected, .host = host, .port = 8081}
+                               << event << QStringLiteral("连接成功 192.168.1.100:8081");
     QTest::newRow("connect failed on port 0")
-        << TrafficEntry{0, Kind::ConnectFailed, 0, {}, host} << event
+        << TrafficEntry{.kind = Kind::ConnectFailed, .host = host, .port = 0} << event
         << QStringLiteral("连接失败 192.168.1.100:0");
-    QTest::newRow("disconnected") << TrafficEntry{0, Kind::Disconnected, 0, {}, {}} << event
+    QTest::newRow("disconnected") << TrafficEntry{.kind = Kind::Disconnected} << event
                                   << QStringLiteral("断开连接");
-    QTest::newRow("offline after pings") << TrafficEntry{0, Kind::WentOffline, 0, {}, {}} << event
+    QTest::newRow("offline after pings") << TrafficEntry{.kind = Kind::WentOffline} << event
                                          << QStringLiteral("Ping 累计 3 次无应答，断开连接");
-    QTest::newRow("closed by the host") << TrafficEntry{0, Kind::ClosedByHost, 0, {}, {}} << event
-                                        << QStringLiteral("主机关闭了连接");
-    QTest::newRow("ping reply in 0 ms") << TrafficEntry{0, Kind::Ping, 0, {}, host} << event
-                                        << QStringLiteral("Ping 192.168.1.100 应答 0 ms");
-    QTest::newRow("ping reply in 12 ms") << TrafficEntry{0, Kind::Ping, 12, {}, host} << event
-                                         << QStringLiteral("Ping 192.168.1.100 应答 12 ms");
-    QTest::newRow("ping without reply") << TrafficEntry{0, Kind::Ping, -1, {}, host} << event
-                                        << QStringLiteral("Ping 192.168.1.100 无应答");
+    QTest::newRow("closed by the host")
+        << TrafficEntry{.kind = Kind::ClosedByHost} << event << QStringLiteral("主机关闭了连接");
+    QTest::newRow("ping reply in 0 ms")
+        << TrafficEntry{.kind = Kind::Ping, .host = host, .replyMs = 0} << event
+        << QStringLiteral("Ping 192.168.1.100 应答 0 ms");
+    QTest::newRow("ping reply in 12 ms")
+        << TrafficEntry{.kind = Kind::Ping, .host = host, .replyMs = 12} << event
+        << QStringLiteral("Ping 192.168.1.100 应答 12 ms");
+    QTest::newRow("ping without reply")
+        << TrafficEntry{.kind = Kind::Ping, .host = host, .replyMs = -1} << event
+        << QStringLiteral("Ping 192.168.1.100 无应答");
+    // The port and the reply time are fields of their own: each text reads only its own.
+    QTest::newRow("connected with a reply time beside the port")
+        << TrafficEntry{.kind = Kind::Connected, .host = host, .port = 8081, .replyMs = -1} << event
+        << QStringLiteral("连接成功 192.168.1.100:8081");
+    QTest::newRow("ping with a port beside the reply time")
+        << TrafficEntry{.kind = Kind::Ping, .host = host, .port = 8081, .replyMs = 12} << event
+        << QStringLiteral("Ping 192.168.1.100 应答 12 ms");
+    QTest::newRow("no reply beside a port")
+        << TrafficEntry{.kind = Kind::Ping, .host = host, .port = 8081, .replyMs = -1} << event
+        << QStringLiteral("Ping 192.168.1.100 无应答");
 }
 
 void TestTrafficLog::meaning()
@@ -262,7 +276,7 @@ void TestTrafficLog::fileText()
     log.record(run(Kind::Sent, bytesOf({0xE0}), localMs(9, 5, 1, 7)));
     QByteArray code(100, char(0x5C));
     log.record(run(Kind::Received, code, localMs(9, 5, 1, 330)));
-    log.record(TrafficEntry{localMs(9, 5, 2, 0), Kind::ClosedByHost, 0, {}, {}});
+    log.record(TrafficEntry{.timeMs = localMs(9, 5, 2, 0), .kind = Kind::ClosedByHost});
 
     QByteArray codeHex = "5C";
     for (int i = 1; i < 100; ++i)

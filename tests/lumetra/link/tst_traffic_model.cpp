@@ -16,7 +16,7 @@ constexpr qint64 entryOf100 = 100 + TrafficLog::entryOverhead;
 void recordRuns(TrafficLog &log, int count, int firstValue = 0)
 {
     for (int i = 0; i < count; ++i)
-        log.record({0, Kind::Received, 0, QByteArray(100, char(firstValue + i)), {}});
+        log.record({.kind = Kind::Received, .bytes = QByteArray(100, char(firstValue + i))});
 }
 
 QString cell(const TrafficModel &model, int row, int column)
@@ -50,8 +50,9 @@ void TestTrafficModel::columns()
     const qint64 at = QDateTime(QDate(2024, 5, 1), QTime(8, 30, 0, 42)).toMSecsSinceEpoch();
     QByteArray frame(1, char(0xE5));
     frame += QByteArray(99, char(0x26));
-    log.record({at, Kind::Sent, 0, frame, {}});
-    log.record({at, Kind::Connected, 8081, {}, QStringLiteral("127.0.0.1")});
+    log.record({.timeMs = at, .kind = Kind::Sent, .bytes = frame});
+    log.record(
+        {.timeMs = at, .kind = Kind::Connected, .host = QStringLiteral("127.0.0.1"), .port = 8081});
     TrafficModel model(log);
     QAbstractItemModelTester tester(&model);
     model.setFollowing(true);

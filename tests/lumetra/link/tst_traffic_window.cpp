@@ -148,7 +148,7 @@ void TestTrafficWindow::recordsAConversationWithTheHost()
     QTRY_COMPARE(fixture.connectCaption(), QStringLiteral("连接"));
 
     QVERIFY(waitForRows(logWindow, log));
-    const QString port = QString::number(log.at(0).number);
+    const QString port = QString::number(log.at(0).port);
     const QString event = QStringLiteral("事件");
     const QString sent = QStringLiteral("发送");
     const QString received = QStringLiteral("接收");
