@@ -19,6 +19,7 @@ void TrafficLog::record(TrafficEntry entry)
     // over ten times its budget. A compact copy costs what the bytes cost.
     if (entry.bytes.capacity() > entry.bytes.size() + entry.bytes.size() / 4 + 64)
         entry.bytes = QByteArray(entry.bytes.constData(), entry.bytes.size());
+    ++m_recorded[std::size_t(entry.kind)];
     m_used += cost(entry);
     m_entries.push_back(std::move(entry));
     dropBeyondBudget();

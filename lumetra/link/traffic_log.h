@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <deque>
 
 namespace lumetra {
@@ -26,7 +27,7 @@ struct TrafficEntry
         Disconnected,   // the user disconnected
         WentOffline,    // the third failed ping disconnected
         ClosedByHost,
-        Ping, // host and reply time
+        Ping, // host and reply time; the last kind (TrafficLog::kindCount)
     };
 
     qint64 timeMs = 0; // milliseconds since the epoch
@@ -42,6 +43,9 @@ class TrafficLog : public QObject
     Q_OBJECT
 
 public:
+    static constexpr int kindCount = int(TrafficEntry::Kind::Ping) + 1;
+    using KindCounts = std::array<qint64, kindCount>;
+
     static constexpr qint64 defaultByteBudget = 4 * 1024 * 1024;
     // What an entry costs beside its bytes: the entry itself and its allocations. Counting it
     // keeps a host that sends single bytes from piling up millions of entries.
@@ -69,6 +73,9 @@ public:
 
     // How many of the oldest entries have been dropped.
     qint64 droppedCount() const { return m_dropped; }
+    // How many entries of each kind were recorded over the whole run, dropped ones included.
+    const KindCounts &recordedCounts() const { return m_recorded; }
+
     // The kept entries' cost against the budget.
     qint64 usedBytes() const { return m_used; }
     qint64 byteBudget() const { return m_budget; }
@@ -88,6 +95,7 @@ private:
     qint64 m_budget = defaultByteBudget;
     qint64 m_used = 0;
     qint64 m_dropped = 0;
+    KindCounts m_recorded{};
 };
 
 } // namespace lumetra

@@ -132,15 +132,20 @@ QString droppedTrafficNote(qint64 count)
     return QStringLiteral("较早的 %1 条记录已丢弃").arg(count);
 }
 
-QByteArray trafficFileText(const TrafficLog &log)
+QByteArray trafficFileText(const TrafficLog &log, const TrafficFilter &filter)
 {
     QByteArray text;
     // Three characters of hex per byte, and room for the rest of each line.
     text.reserve(qsizetype(3 * (log.usedBytes() + 64 * log.size())));
+    if (!filter.showsEverything())
+        text += gbk::fromUnicode(trafficFilterNote(filter)) + "\r\n";
     if (log.droppedCount() > 0)
         text += gbk::fromUnicode(droppedTrafficNote(log.droppedCount())) + "\r\n";
-    for (qint64 serial = log.firstSerial(); serial < log.endSerial(); ++serial)
-        text += fileLine(log.at(serial));
+    for (qint64 serial = log.firstSerial(); serial < log.endSerial(); ++serial) {
+        const TrafficEntry &entry = log.at(serial);
+        if (filter.shows(entry.kind))
+            text += fileLine(entry);
+    }
     return text;
 }
 

@@ -24,6 +24,37 @@ QString cell(const TrafficModel &model, int row, int column)
     return model.data(model.index(row, column)).toString();
 }
 
+void record(TrafficLog &log, Kind kind, int value)
+{
+    log.record({.kind = kind, .bytes = QByteArray(100, char(value))});
+}
+
+// The rows as kinds and first bytes, "R3 P4 S5": S sent, R received, P ping, C connected.
+QString describe(const TrafficModel &model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const TrafficEntry *entry = model.entryAt(row);
+        if (!entry) {
+            rows << QStringLiteral("?");
+            continue;
+        }
+        const char letter = entry->kind == Kind::Sent       ? 'S'
+                            : entry->kind == Kind::Received ? 'R'
+                            : entry->kind == Kind::Ping     ? 'P'
+                                                            : 'C';
+        rows << QLatin1Char(letter) + QString::number(int(uchar(entry->bytes.front())));
+        // What the view reads agrees with the entry.
+        if (model.data(model.index(row, TrafficModel::BytesColumn)).toString() !=
+            QString::fromLatin1(entry->bytes.left(64).toHex(' ').toUpper()) +
+                (entry->bytes.size() > 64
+                     ? QStringLiteral(" …（共 %1 字节）").arg(entry->bytes.size())
+                     : QString()))
+            rows.last() += QLatin1Char('!');
+    }
+    return rows.join(QLatin1Char(' '));
+}
+
 // The first byte of a row's run, read back from its hex.
 int firstByte(const TrafficModel &model, int row)
 {
@@ -42,6 +73,12 @@ private slots:
     void droppedEntriesLeaveFromTheTop();
     void everythingDroppedBetweenFrames();
     void pausedModelDoesNotFollow();
+    void filterShowsOnlyItsKinds();
+    void droppedEntriesWithAFilter();
+    void pauseHoldsTheRowsAndCounts();
+    void entriesDroppedWhilePausedStayInView();
+    void filterWhilePausedKeepsTheMoment();
+    void closingEndsThePause();
 };
 
 void TestTrafficModel::columns()
@@ -171,6 +208,231 @@ void TestTrafficModel::pausedModelDoesNotFollow()
     QCOMPARE(model.rowCount(), 10);
     QCOMPARE(model.droppedCount(), 12);
     QCOMPARE(firstByte(model, 0), 12);
+}
+
+// The filter takes out of the rows what it hides, from the log already recorded (once, as a
+// reset) and from each update (only the entries added since the last).
+void TestTrafficModel::filterShowsOnlyItsKinds()
+{
+    TrafficLog log;
+    TrafficModel model(log);
+    QAbstractItemModelTester tester(&model);
+    model.setFollowing(true);
+    record(log, Kind::Ping, 1);
+    record(log, Kind::Sent, 2);
+    record(log, Kind::Connected, 3);
+    record(log, Kind::Received, 4);
+    model.update();
+    QCOMPARE(describe(model), QStringLiteral("P1 S2 C3 R4"));
+
+    QSignalSpy reset(&model, &TrafficModel::modelReset);
+    model.setFilter(TrafficFilter::sentAndReceivedOnly());
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(describe(model), QStringLiteral("S2 R4"));
+    QCOMPARE(model.serialAt(1), 3);
+    QCOMPARE(model.rowOf(3), 1);
+    QCOMPARE(model.rowOf(2), -1); // hidden
+
+    QSignalSpy inserted(&model, &TrafficModel::rowsInserted);
+    record(log, Kind::Ping, 5);
+    record(log, Kind::Received, 6);
+    record(log, Kind::Ping, 7);
+    record(log, Kind::Sent, 8);
+    model.update();
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted[0][1].toInt(), 2);
+    QCOMPARE(inserted[0][2].toInt(), 3);
+    QCOMPARE(describe(model), QStringLiteral("S2 R4 R6 S8"));
+
+    // Only hidden entries: nothing to insert.
+    record(log, Kind::Ping, 9);
+    model.update();
+    QCOMPARE(inserted.size(), 1);
+
+    // Everything shown again: the hidden entries are back in their places.
+    model.setFilter(TrafficFilter());
+    QCOMPARE(reset.size(), 2);
+    QCOMPARE(describe(model), QStringLiteral("P1 S2 C3 R4 P5 R6 P7 S8 P9"));
+    // The same filter again changes nothing.
+    model.setFilter(TrafficFilter());
+    QCOMPARE(reset.size(), 2);
+}
+
+void TestTrafficModel::droppedEntriesWithAFilter()
+{
+    TrafficLog log(5 * entryOf100);
+    TrafficModel model(log);
+    QAbstractItemModelTester tester(&model);
+    model.setFollowing(true);
+    TrafficFilter noPings;
+    noPings.setShown(TrafficCategory::Ping, false);
+    model.setFilter(noPings);
+    record(log, Kind::Ping, 1);
+    record(log, Kind::Received, 2);
+    record(log, Kind::Ping, 3);
+    record(log, Kind::Received, 4);
+    record(log, Kind::Received, 5);
+    model.update();
+    QCOMPARE(describe(model), QStringLiteral("R2 R4 R5"));
+
+    // Dropping the hidden P1 removes no row; dropping R2 and P3 removes one.
+    QSignalSpy removed(&model, &TrafficModel::rowsRemoved);
+    record(log, Kind::Ping, 6);
+    model.update();
+    QCOMPARE(removed.size(), 0);
+    QCOMPARE(model.droppedCount(), 1);
+    record(log, Kind::Received, 7);
+    record(log, Kind::Received, 8);
+    model.update();
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed[0][1].toInt(), 0);
+    QCOMPARE(removed[0][2].toInt(), 0);
+    QCOMPARE(describe(model), QStringLiteral("R4 R5 R7 R8"));
+    QCOMPARE(model.droppedCount(), 3);
+
+    // Every row shown dropped between two updates: the rows start afresh, without the pings.
+    QSignalSpy reset(&model, &TrafficModel::modelReset);
+    for (int i = 0; i < 6; ++i)
+        record(log, i % 2 ? Kind::Received : Kind::Ping, 10 + i);
+    model.update();
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(describe(model), QStringLiteral("R11 R13 R15"));
+    QCOMPARE(model.droppedCount(), 9);
+}
+
+void TestTrafficModel::pauseHoldsTheRowsAndCounts()
+{
+    TrafficLog log;
+    TrafficModel model(log);
+    QAbstractItemModelTester tester(&model);
+    model.setFollowing(true);
+    record(log, Kind::Sent, 1);
+    model.update();
+    record(log, Kind::Received, 2); // not yet shown when the pause comes
+    model.setPaused(true);
+    QVERIFY(model.isPaused());
+    QCOMPARE(describe(model), QStringLiteral("S1 R2"));
+    QCOMPARE(model.countSincePause(), 0);
+
+    QSignalSpy inserted(&model, &TrafficModel::rowsInserted);
+    QSignalSpy removed(&model, &TrafficModel::rowsRemoved);
+    QSignalSpy reset(&model, &TrafficModel::modelReset);
+    QSignalSpy updated(&model, &TrafficModel::updated);
+    record(log, Kind::Received, 3);
+    record(log, Kind::Ping, 4);
+    record(log, Kind::Received, 5);
+    // The count follows at the pace of the updates; the rows do not.
+    QVERIFY(updated.wait());
+    QCOMPARE(model.countSincePause(), 3);
+    model.setFilter(TrafficFilter::sentAndReceivedOnly());
+    QCOMPARE(model.countSincePause(), 2); // the ping is no longer counted
+    QCOMPARE(describe(model), QStringLiteral("S1 R2"));
+    QCOMPARE(inserted.size(), 0);
+    QCOMPARE(removed.size(), 0);
+    reset.clear();
+
+    // Resumed: what came meanwhile is added at the end, as an update adds it.
+    model.setPaused(false);
+    QVERIFY(!model.isPaused());
+    QCOMPARE(model.countSincePause(), 0);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(describe(model), QStringLiteral("S1 R2 R3 R5"));
+}
+
+// The log keeps its budget while paused and drops its oldest entries; the rows in view keep
+// showing them until the pause ends.
+void TestTrafficModel::entriesDroppedWhilePausedStayInView()
+{
+    TrafficLog log(4 * entryOf100);
+    TrafficModel model(log);
+    QAbstractItemModelTester tester(&model);
+    model.setFollowing(true);
+    for (int i = 1; i <= 4; ++i)
+        record(log, Kind::Received, i);
+    model.update();
+    model.setPaused(true);
+
+    record(log, Kind::Received, 5);
+    record(log, Kind::Received, 6);
+    model.update();
+    QCOMPARE(log.droppedCount(), 2);
+    QCOMPARE(describe(model), QStringLiteral("R1 R2 R3 R4"));
+    QCOMPARE(model.droppedCount(), 0); // as of the rows shown
+    QCOMPARE(model.countSincePause(), 2);
+
+    // Resumed: the dropped ones leave from the top, the new ones come at the end.
+    QSignalSpy removed(&model, &TrafficModel::rowsRemoved);
+    QSignalSpy inserted(&model, &TrafficModel::rowsInserted);
+    model.setPaused(false);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(describe(model), QStringLiteral("R3 R4 R5 R6"));
+    QCOMPARE(model.droppedCount(), 2);
+
+    // Every entry in view dropped while paused, many times over.
+    model.setPaused(true);
+    for (int i = 7; i <= 30; ++i)
+        record(log, Kind::Received, i);
+    model.update();
+    QCOMPARE(describe(model), QStringLiteral("R3 R4 R5 R6"));
+    QCOMPARE(model.countSincePause(), 24);
+    QSignalSpy reset(&model, &TrafficModel::modelReset);
+    model.setPaused(false);
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(describe(model), QStringLiteral("R27 R28 R29 R30"));
+    QCOMPARE(model.droppedCount(), 26);
+}
+
+// A filter changed while paused shows the paused moment through it, dropped entries included.
+void TestTrafficModel::filterWhilePausedKeepsTheMoment()
+{
+    TrafficLog log(4 * entryOf100);
+    TrafficModel model(log);
+    QAbstractItemModelTester tester(&model);
+    model.setFollowing(true);
+    record(log, Kind::Ping, 1);
+    record(log, Kind::Received, 2);
+    record(log, Kind::Ping, 3);
+    record(log, Kind::Sent, 4);
+    model.update();
+    model.setPaused(true);
+    for (int i = 5; i <= 8; ++i)
+        record(log, Kind::Ping, i); // drops every entry in view
+
+    model.setFilter(TrafficFilter::sentAndReceivedOnly());
+    QCOMPARE(describe(model), QStringLiteral("R2 S4"));
+    QCOMPARE(model.countSincePause(), 0);
+    model.setFilter(TrafficFilter());
+    QCOMPARE(describe(model), QStringLiteral("P1 R2 P3 S4"));
+    QCOMPARE(model.countSincePause(), 4);
+
+    model.setFilter(TrafficFilter::sentAndReceivedOnly());
+    model.setPaused(false);
+    QCOMPARE(model.rowCount(), 0); // the log holds only pings now
+    record(log, Kind::Received, 9);
+    model.update();
+    QCOMPARE(describe(model), QStringLiteral("R9"));
+}
+
+void TestTrafficModel::closingEndsThePause()
+{
+    TrafficLog log(4 * entryOf100);
+    TrafficModel model(log);
+    QAbstractItemModelTester tester(&model);
+    model.setFollowing(true);
+    record(log, Kind::Received, 1);
+    model.update();
+    model.setPaused(true);
+    for (int i = 2; i <= 6; ++i)
+        record(log, Kind::Received, i);
+
+    model.setFollowing(false);
+    QVERIFY(!model.isPaused());
+    model.setFollowing(true);
+    QVERIFY(!model.isPaused());
+    QCOMPARE(describe(model), QStringLiteral("R3 R4 R5 R6"));
 }
 
 QTEST_GUILESS_MAIN(TestTrafficModel)
