@@ -13,14 +13,8 @@ namespace {
 // The value of an upper- or lower-case hex digit, or -1.
 int hexDigit(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
+    static constexpr QLatin1StringView digits("0123456789ABCDEF");
+    return c.unicode() < 0x80 ? int(digits.indexOf(c.toUpper())) : -1;
 }
 
 bool isSpace(QChar c)

@@ -132,6 +132,11 @@ QString droppedTrafficNote(qint64 count)
     return QStringLiteral("较早的 %1 条记录已丢弃").arg(count);
 }
 
+QString pausedTrafficNote(qint64 countSincePause)
+{
+    return QStringLiteral("已暂停，新增 %1 条").arg(countSincePause);
+}
+
 QByteArray trafficFileText(const TrafficLog &log, const TrafficFilter &filter)
 {
     QByteArray text;

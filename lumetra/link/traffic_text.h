@@ -38,6 +38,9 @@ QString trafficLengthNote(qsizetype size);
 // The log window's first line once entries have been dropped.
 QString droppedTrafficNote(qint64 count);
 
+// The log window's note while its rows are paused: "已暂停，新增 n 条".
+QString pausedTrafficNote(qint64 countSincePause);
+
 // The log as a GBK text file: one line per kept entry the filter shows (date and time,
 // direction, meaning and every byte in spaced hex, separated by tabs, ended by CR LF), after the
 // filter note when the filter hides anything and the dropped-entries note when the oldest are

@@ -16,14 +16,6 @@ Q_DECLARE_METATYPE(lumetra::TrafficCategory)
 
 namespace {
 
-QByteArray bytesOf(std::initializer_list<int> values)
-{
-    QByteArray bytes;
-    for (int value : values)
-        bytes.append(char(value));
-    return bytes;
-}
-
 TrafficEntry run(Kind kind, const QByteArray &bytes)
 {
     return {.kind = kind, .bytes = bytes};
@@ -200,12 +192,12 @@ void TestTrafficFilter::find_data()
     QTest::addColumn<bool>("found");
 
     const QString host = QStringLiteral("192.168.1.100");
-    const TrafficEntry learnStart = run(Kind::Sent, bytesOf({0xE0}));
-    const TrafficEntry frame = run(Kind::Sent, bytesOf({0xE5, 0x12, 0x34, 0xAB}));
-    const TrafficEntry twoBytes = run(Kind::Received, bytesOf({0xE0, 0xE1}));
+    const TrafficEntry learnStart = run(Kind::Sent, QByteArray::fromHex("E0"));
+    const TrafficEntry frame = run(Kind::Sent, QByteArray::fromHex("E5 12 34 AB"));
+    const TrafficEntry twoBytes = run(Kind::Received, QByteArray::fromHex("E0 E1"));
     const TrafficEntry ping{.kind = Kind::Ping, .host = host, .replyMs = 12};
     const TrafficEntry connected{.kind = Kind::Connected, .host = host, .port = 8081};
-    TrafficEntry timed = run(Kind::Received, bytesOf({0x5A, 0x5B}));
+    TrafficEntry timed = run(Kind::Received, QByteArray::fromHex("5A 5B"));
     timed.timeMs = QDateTime(QDate(2024, 5, 1), QTime(14, 3, 7, 125)).toMSecsSinceEpoch();
 
     QTest::newRow("no text finds every entry") << learnStart << QString() << true;
@@ -282,8 +274,8 @@ void TestTrafficFilter::bytesFoundAsTheHexTextReads()
             text += QStringLiteral("01EF  ").at(random.bounded(6));
         texts << text;
     }
-    QList<QByteArray> runs = {QByteArray(), bytesOf({0x00}), bytesOf({0xE0, 0xE1}),
-                              bytesOf({0x01, 0x0E, 0xF0, 0x1F})};
+    QList<QByteArray> runs = {QByteArray(), QByteArray::fromHex("00"), QByteArray::fromHex("E0 E1"),
+                              QByteArray::fromHex("01 0E F0 1F")};
     for (int i = 0; i < 60; ++i) {
         QByteArray bytes;
         const int size = 1 + int(random.bounded(12));

@@ -46,9 +46,11 @@ private slots:
     void budgetDropsTheOldest();
     void newestEntryStaysWhenItAloneExceedsTheBudget();
     void lowerBudgetDropsAtOnce();
+    void countsEveryKindRecorded();
     void entriesHoldNoMoreThanTheirBytes();
     void fileText();
     void fileTextAfterDropping();
+    void fileTextThroughAFilter();
     void fileTargetPath_data();
     void fileTargetPath();
 };
@@ -232,6 +234,22 @@ void TestTrafficLog::newestEntryStaysWhenItAloneExceedsTheBudget()
     QCOMPARE(log.at(2).bytes, bytesOf({0x00}));
 }
 
+// Counted per kind over the whole run: what a pause of the window reports as new.
+void TestTrafficLog::countsEveryKindRecorded()
+{
+    TrafficLog log(2 * (1 + TrafficLog::entryOverhead));
+    for (int i = 0; i < 5; ++i)
+        log.record(run(Kind::Received, bytesOf({i})));
+    log.record(run(Kind::Ping, {}));
+    log.recordNow({.kind = Kind::Connected, .host = QStringLiteral("h"), .port = 1});
+    QCOMPARE(log.size(), 2);
+    TrafficLog::KindCounts expected{};
+    expected[std::size_t(Kind::Received)] = 5;
+    expected[std::size_t(Kind::Ping)] = 1;
+    expected[std::size_t(Kind::Connected)] = 1;
+    QVERIFY(log.recordedCounts() == expected);
+}
+
 void TestTrafficLog::lowerBudgetDropsAtOnce()
 {
     TrafficLog log;
@@ -308,6 +326,34 @@ void TestTrafficLog::fileTextAfterDropping()
     QVERIFY(lines[1].endsWith("\t03\r"));
     QVERIFY(lines[2].endsWith("\t04\r"));
     QCOMPARE(lines[3], QByteArray());
+}
+
+// The first line names the filter, before the dropped-entries note; only the lines of the
+// entries it shows follow. Without a filter the text is the whole log, as above.
+void TestTrafficLog::fileTextThroughAFilter()
+{
+    TrafficLog log(4 * (1 + TrafficLog::entryOverhead));
+    log.record(run(Kind::Received, bytesOf({0x01}), localMs(10, 0, 0, 1))); // dropped
+    log.record(TrafficEntry{.timeMs = localMs(10, 0, 0, 2), .kind = Kind::Ping, .replyMs = 3});
+    log.record(run(Kind::Sent, bytesOf({0xE0}), localMs(10, 0, 0, 3)));
+    log.record(TrafficEntry{.timeMs = localMs(10, 0, 0, 4), .kind = Kind::ClosedByHost});
+    log.record(run(Kind::Received, bytesOf({0x5A}), localMs(10, 0, 0, 5)));
+    QCOMPARE(log.droppedCount(), 1);
+
+    const QList<QByteArray> lines =
+        trafficFileText(log, TrafficFilter::sentAndReceivedOnly()).split('\n');
+    QCOMPARE(lines.size(), 5);
+    // 筛选：仅发送与接收
+    QCOMPARE(lines[0], QByteArray("\xC9\xB8\xD1\xA1\xA3\xBA\xBD\xF6\xB7\xA2\xCB\xCD\xD3\xEB"
+                                  "\xBD\xD3\xCA\xD5\r"));
+    // 较早的 1 条记录已丢弃
+    QVERIFY(lines[1].startsWith("\xBD\xCF\xD4\xE7\xB5\xC4 1 "));
+    QVERIFY(lines[2].startsWith("2024-05-01 10:00:00.003\t"));
+    QVERIFY(lines[3].startsWith("2024-05-01 10:00:00.005\t"));
+    QCOMPARE(lines[4], QByteArray());
+
+    QCOMPARE(trafficFileText(log, TrafficFilter()), trafficFileText(log));
+    QCOMPARE(trafficFileText(log).count("\r\n"), 5); // the note and four entries
 }
 
 void TestTrafficLog::fileTargetPath_data()

@@ -24,9 +24,40 @@ QString cell(const TrafficModel &model, int row, int column)
     return model.data(model.index(row, column)).toString();
 }
 
+// A model following a log, checked by the model tester throughout.
+struct FollowedLog
+{
+    explicit FollowedLog(qint64 budget = TrafficLog::defaultByteBudget)
+        : log(budget)
+        , model(log)
+        , tester(&model)
+    {
+        model.setFollowing(true);
+    }
+
+    // Shows the entries, written as describe() writes rows, then pauses.
+    void pauseAfter(const char *entries);
+
+    TrafficLog log;
+    TrafficModel model;
+    QAbstractItemModelTester tester;
+};
+
 void record(TrafficLog &log, Kind kind, int value)
 {
     log.record({.kind = kind, .bytes = QByteArray(100, char(value))});
+}
+
+// Records entries written as describe() writes rows: "P1 S2 R3".
+void record(TrafficLog &log, const char *entries)
+{
+    for (const QByteArray &entry : QByteArray(entries).split(' ')) {
+        const Kind kind = entry[0] == 'S'   ? Kind::Sent
+                          : entry[0] == 'R' ? Kind::Received
+                          : entry[0] == 'P' ? Kind::Ping
+                                            : Kind::Connected;
+        record(log, kind, entry.mid(1).toInt());
+    }
 }
 
 // The rows as kinds and first bytes, "R3 P4 S5": S sent, R received, P ping, C connected.
@@ -53,6 +84,13 @@ QString describe(const TrafficModel &model)
             rows.last() += QLatin1Char('!');
     }
     return rows.join(QLatin1Char(' '));
+}
+
+void FollowedLog::pauseAfter(const char *entries)
+{
+    record(log, entries);
+    model.update();
+    model.setPaused(true);
 }
 
 // The first byte of a row's run, read back from its hex.
@@ -214,14 +252,10 @@ void TestTrafficModel::pausedModelDoesNotFollow()
 // reset) and from each update (only the entries added since the last).
 void TestTrafficModel::filterShowsOnlyItsKinds()
 {
-    TrafficLog log;
-    TrafficModel model(log);
-    QAbstractItemModelTester tester(&model);
-    model.setFollowing(true);
-    record(log, Kind::Ping, 1);
-    record(log, Kind::Sent, 2);
-    record(log, Kind::Connected, 3);
-    record(log, Kind::Received, 4);
+    FollowedLog followed;
+    TrafficLog &log = followed.log;
+    TrafficModel &model = followed.model;
+    record(log, "P1 S2 C3 R4");
     model.update();
     QCOMPARE(describe(model), QStringLiteral("P1 S2 C3 R4"));
 
@@ -234,10 +268,7 @@ void TestTrafficModel::filterShowsOnlyItsKinds()
     QCOMPARE(model.rowOf(2), -1); // hidden
 
     QSignalSpy inserted(&model, &TrafficModel::rowsInserted);
-    record(log, Kind::Ping, 5);
-    record(log, Kind::Received, 6);
-    record(log, Kind::Ping, 7);
-    record(log, Kind::Sent, 8);
+    record(log, "P5 R6 P7 S8");
     model.update();
     QCOMPARE(reset.size(), 1);
     QCOMPARE(inserted.size(), 1);
@@ -246,7 +277,7 @@ void TestTrafficModel::filterShowsOnlyItsKinds()
     QCOMPARE(describe(model), QStringLiteral("S2 R4 R6 S8"));
 
     // Only hidden entries: nothing to insert.
-    record(log, Kind::Ping, 9);
+    record(log, "P9");
     model.update();
     QCOMPARE(inserted.size(), 1);
 
@@ -261,29 +292,23 @@ void TestTrafficModel::filterShowsOnlyItsKinds()
 
 void TestTrafficModel::droppedEntriesWithAFilter()
 {
-    TrafficLog log(5 * entryOf100);
-    TrafficModel model(log);
-    QAbstractItemModelTester tester(&model);
-    model.setFollowing(true);
+    FollowedLog followed(5 * entryOf100);
+    TrafficLog &log = followed.log;
+    TrafficModel &model = followed.model;
     TrafficFilter noPings;
     noPings.setShown(TrafficCategory::Ping, false);
     model.setFilter(noPings);
-    record(log, Kind::Ping, 1);
-    record(log, Kind::Received, 2);
-    record(log, Kind::Ping, 3);
-    record(log, Kind::Received, 4);
-    record(log, Kind::Received, 5);
+    record(log, "P1 R2 P3 R4 R5");
     model.update();
     QCOMPARE(describe(model), QStringLiteral("R2 R4 R5"));
 
     // Dropping the hidden P1 removes no row; dropping R2 and P3 removes one.
     QSignalSpy removed(&model, &TrafficModel::rowsRemoved);
-    record(log, Kind::Ping, 6);
+    record(log, "P6");
     model.update();
     QCOMPARE(removed.size(), 0);
     QCOMPARE(model.droppedCount(), 1);
-    record(log, Kind::Received, 7);
-    record(log, Kind::Received, 8);
+    record(log, "R7 R8");
     model.update();
     QCOMPARE(removed.size(), 1);
     QCOMPARE(removed[0][1].toInt(), 0);
@@ -303,13 +328,12 @@ void TestTrafficModel::droppedEntriesWithAFilter()
 
 void TestTrafficModel::pauseHoldsTheRowsAndCounts()
 {
-    TrafficLog log;
-    TrafficModel model(log);
-    QAbstractItemModelTester tester(&model);
-    model.setFollowing(true);
-    record(log, Kind::Sent, 1);
+    FollowedLog followed;
+    TrafficLog &log = followed.log;
+    TrafficModel &model = followed.model;
+    record(log, "S1");
     model.update();
-    record(log, Kind::Received, 2); // not yet shown when the pause comes
+    record(log, "R2"); // not yet shown when the pause comes
     model.setPaused(true);
     QVERIFY(model.isPaused());
     QCOMPARE(describe(model), QStringLiteral("S1 R2"));
@@ -319,9 +343,7 @@ void TestTrafficModel::pauseHoldsTheRowsAndCounts()
     QSignalSpy removed(&model, &TrafficModel::rowsRemoved);
     QSignalSpy reset(&model, &TrafficModel::modelReset);
     QSignalSpy updated(&model, &TrafficModel::updated);
-    record(log, Kind::Received, 3);
-    record(log, Kind::Ping, 4);
-    record(log, Kind::Received, 5);
+    record(log, "R3 P4 R5");
     // The count follows at the pace of the updates; the rows do not.
     QVERIFY(updated.wait());
     QCOMPARE(model.countSincePause(), 3);
@@ -345,17 +367,12 @@ void TestTrafficModel::pauseHoldsTheRowsAndCounts()
 // showing them until the pause ends.
 void TestTrafficModel::entriesDroppedWhilePausedStayInView()
 {
-    TrafficLog log(4 * entryOf100);
-    TrafficModel model(log);
-    QAbstractItemModelTester tester(&model);
-    model.setFollowing(true);
-    for (int i = 1; i <= 4; ++i)
-        record(log, Kind::Received, i);
-    model.update();
-    model.setPaused(true);
+    FollowedLog followed(4 * entryOf100);
+    TrafficLog &log = followed.log;
+    TrafficModel &model = followed.model;
+    followed.pauseAfter("R1 R2 R3 R4");
 
-    record(log, Kind::Received, 5);
-    record(log, Kind::Received, 6);
+    record(log, "R5 R6");
     model.update();
     QCOMPARE(log.droppedCount(), 2);
     QCOMPARE(describe(model), QStringLiteral("R1 R2 R3 R4"));
@@ -388,18 +405,11 @@ void TestTrafficModel::entriesDroppedWhilePausedStayInView()
 // A filter changed while paused shows the paused moment through it, dropped entries included.
 void TestTrafficModel::filterWhilePausedKeepsTheMoment()
 {
-    TrafficLog log(4 * entryOf100);
-    TrafficModel model(log);
-    QAbstractItemModelTester tester(&model);
-    model.setFollowing(true);
-    record(log, Kind::Ping, 1);
-    record(log, Kind::Received, 2);
-    record(log, Kind::Ping, 3);
-    record(log, Kind::Sent, 4);
-    model.update();
-    model.setPaused(true);
-    for (int i = 5; i <= 8; ++i)
-        record(log, Kind::Ping, i); // drops every entry in view
+    FollowedLog followed(4 * entryOf100);
+    TrafficLog &log = followed.log;
+    TrafficModel &model = followed.model;
+    followed.pauseAfter("P1 R2 P3 S4");
+    record(log, "P5 P6 P7 P8"); // drops every entry in view
 
     model.setFilter(TrafficFilter::sentAndReceivedOnly());
     QCOMPARE(describe(model), QStringLiteral("R2 S4"));
@@ -411,22 +421,18 @@ void TestTrafficModel::filterWhilePausedKeepsTheMoment()
     model.setFilter(TrafficFilter::sentAndReceivedOnly());
     model.setPaused(false);
     QCOMPARE(model.rowCount(), 0); // the log holds only pings now
-    record(log, Kind::Received, 9);
+    record(log, "R9");
     model.update();
     QCOMPARE(describe(model), QStringLiteral("R9"));
 }
 
 void TestTrafficModel::closingEndsThePause()
 {
-    TrafficLog log(4 * entryOf100);
-    TrafficModel model(log);
-    QAbstractItemModelTester tester(&model);
-    model.setFollowing(true);
-    record(log, Kind::Received, 1);
-    model.update();
-    model.setPaused(true);
-    for (int i = 2; i <= 6; ++i)
-        record(log, Kind::Received, i);
+    FollowedLog followed(4 * entryOf100);
+    TrafficLog &log = followed.log;
+    TrafficModel &model = followed.model;
+    followed.pauseAfter("R1");
+    record(log, "R2 R3 R4 R5 R6");
 
     model.setFollowing(false);
     QVERIFY(!model.isPaused());
