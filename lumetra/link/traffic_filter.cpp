@@ -134,7 +134,24 @@ bool TrafficFind::matches(const TrafficEntry &entry) const
     }
     if (entry.bytes.size() > shownTrafficBytes && holds(trafficLengthNote(entry.bytes.size())))
         return true;
-    return m_mayBeTime && holds(trafficTime(entry.timeMs));
+    return m_mayBeTime && holds(timeText(entry.timeMs));
+}
+
+QString TrafficFind::timeText(qint64 timeMs) const
+{
+    constexpr qint64 minuteMs = 60 * 1000;
+    const qint64 intoMinute = (timeMs % minuteMs + minuteMs) % minuteMs;
+    if (timeMs - intoMinute != m_minuteStartMs) {
+        m_minuteStartMs = timeMs - intoMinute;
+        m_minuteText = trafficTime(m_minuteStartMs).chopped(6); // "HH:mm:"
+    }
+    const auto digit = [](qint64 value) { return QChar(u'0' + int(value % 10)); };
+    const QChar secondsText[] = {digit(intoMinute / 10000), digit(intoMinute / 1000),
+                                 QLatin1Char('.'),          digit(intoMinute / 100),
+                                 digit(intoMinute / 10),    digit(intoMinute)};
+    QString text = m_minuteText;
+    text.append(secondsText, 6);
+    return text;
 }
 
 bool TrafficFind::matchesBytes(const QByteArray &bytes) const

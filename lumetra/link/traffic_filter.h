@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
 #include <vector>
 
 namespace lumetra {
@@ -68,6 +69,7 @@ public:
     explicit TrafficFind(const QString &text);
 
     bool isEmpty() const { return m_text.isEmpty(); }
+    // Not for several threads at once: it keeps the time text of the last minute it read.
     bool matches(const TrafficEntry &entry) const;
     // The part of the rule that reads the bytes.
     bool matchesBytes(const QByteArray &bytes) const;
@@ -88,10 +90,18 @@ private:
     void addSpacedHexPatterns();
     void addDigitsPattern();
 
+    // A row's time as the window shows it (trafficTime()). The local time zone's offset is a
+    // whole number of minutes and changes only at the start of a minute, so the "HH:mm:" of a
+    // minute serves every entry in it: a find reads the rows in order, and asking the time zone
+    // for each of them would cost most of a find through a full log.
+    QString timeText(qint64 timeMs) const;
+
     QString m_text;
     std::vector<BytePattern> m_patterns;
     // Only digits, ':' and '.' can be in a time: other texts never make one.
     bool m_mayBeTime = false;
+    mutable qint64 m_minuteStartMs = std::numeric_limits<qint64>::min();
+    mutable QString m_minuteText;
 };
 
 } // namespace lumetra

@@ -1,9 +1,12 @@
 #include "link/traffic_filter.h"
 #include "link/traffic_log.h"
+#include "link/traffic_text.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimeZone>
 
 using namespace lumetra;
 using Kind = TrafficEntry::Kind;
@@ -67,6 +70,8 @@ private slots:
     void find_data();
     void find();
     void bytesFoundAsTheHexTextReads();
+    void timesFoundAsTheWindowShowsThem_data();
+    void timesFoundAsTheWindowShowsThem();
 };
 
 void TestTrafficFilter::category_data()
@@ -298,6 +303,66 @@ void TestTrafficFilter::bytesFoundAsTheHexTextReads()
     // Both answers came up often.
     QVERIFY(found > 1000);
     QVERIFY(found < texts.size() * runs.size() - 1000);
+}
+
+void TestTrafficFilter::timesFoundAsTheWindowShowsThem_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("change"); // a change of the zone's offset, in UTC
+    QTest::addColumn<QString>("before");   // the last millisecond before it, shown
+    QTest::addColumn<QString>("after");    // the change itself, shown
+    const auto utc = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2024, month, day), QTime(hour, minute), QTimeZone::utc());
+    };
+    QTest::newRow("UTC") << QByteArray("UTC") << utc(3, 10, 5, 30) << QStringLiteral("05:29:59.999")
+                         << QStringLiteral("05:30:00.000");
+    QTest::newRow("half an hour off, summer time begins")
+        << QByteArray("America/St_Johns") << utc(3, 10, 5, 30) << QStringLiteral("01:59:59.999")
+        << QStringLiteral("03:00:00.000");
+    QTest::newRow("half an hour off, summer time ends")
+        << QByteArray("America/St_Johns") << utc(11, 3, 4, 30) << QStringLiteral("01:59:59.999")
+        << QStringLiteral("01:00:00.000");
+    QTest::newRow("three quarters of an hour off")
+        << QByteArray("Asia/Kathmandu") << utc(5, 1, 0, 0) << QStringLiteral("05:44:59.999")
+        << QStringLiteral("05:45:00.000");
+}
+
+// A find reads the rows' times in order and makes their text once a minute: around a change of
+// the local offset, in zones a part of an hour off UTC, it finds what the window shows.
+void TestTrafficFilter::timesFoundAsTheWindowShowsThem()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, change);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    const QByteArray oldZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", zone);
+    const auto restore = qScopeGuard([&] {
+        if (hadZone)
+            qputenv("TZ", oldZone);
+        else
+            qunsetenv("TZ");
+    });
+    const qint64 at = change.toMSecsSinceEpoch();
+    if (trafficTime(at) != after)
+        QSKIP("the system does not know the time zone");
+    QCOMPARE(trafficTime(at - 1), before);
+
+    int found = 0;
+    for (const QString &text : {QStringLiteral("00.5"), QStringLiteral("59:5"),
+                                QStringLiteral(":00:0"), before.left(5), after.left(5)}) {
+        const TrafficFind find(text);
+        // Every 997 ms from three minutes before the change to three after, in order.
+        for (qint64 time = at - 180000; time < at + 180000; time += 997) {
+            const TrafficEntry entry{.timeMs = time, .kind = TrafficEntry::Kind::Disconnected};
+            const bool expected = trafficTime(time).contains(text);
+            QVERIFY2(find.matches(entry) == expected,
+                     qPrintable(text + QStringLiteral(" in ") + trafficTime(time)));
+            found += expected;
+        }
+    }
+    QVERIFY(found > 100);
 }
 
 QTEST_APPLESS_MAIN(TestTrafficFilter)
