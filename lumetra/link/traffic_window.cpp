@@ -196,7 +196,7 @@ QWidget *TrafficWindow::makeFilterRow()
         check->setChecked(true);
         connect(check, &QCheckBox::clicked, this, &TrafficWindow::applyFilterBoxes);
         layout->addWidget(check);
-        m_filterBoxes.append(check);
+        m_filterBoxes.append({box.category, check});
     }
     m_sentAndReceivedButton = new QPushButton(QStringLiteral("仅显示发送与接收(&O)"), row);
     m_sentAndReceivedButton->setObjectName(QStringLiteral("sentAndReceivedOnlyButton"));
@@ -222,6 +222,10 @@ QWidget *TrafficWindow::makeFilterRow()
     layout->addWidget(m_findField);
     m_findNote = new QLabel(QStringLiteral("未找到"), row);
     m_findNote->setObjectName(QStringLiteral("findNote"));
+    // Its place is kept, so that the field does not move when it shows.
+    QSizePolicy keepPlace = m_findNote->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_findNote->setSizePolicy(keepPlace);
     m_findNote->hide();
     layout->addWidget(m_findNote);
     return row;
@@ -354,9 +358,8 @@ bool TrafficWindow::eventFilter(QObject *watched, QEvent *event)
 void TrafficWindow::applyFilterBoxes()
 {
     TrafficFilter filter;
-    filter.setShown(TrafficCategory::Received, m_filterBoxes[0]->isChecked());
-    filter.setShown(TrafficCategory::Connection, m_filterBoxes[1]->isChecked());
-    filter.setShown(TrafficCategory::Ping, m_filterBoxes[2]->isChecked());
+    for (const FilterBox &box : std::as_const(m_filterBoxes))
+        filter.setShown(box.category, box.box->isChecked());
     applyFilter(filter);
 }
 
@@ -380,10 +383,8 @@ void TrafficWindow::applyFilter(const TrafficFilter &filter)
         m_table->scrollTo(kept);
     }
     // The controls say what the filter is, however it was set.
-    const TrafficCategory boxed[] = {TrafficCategory::Received, TrafficCategory::Connection,
-                                     TrafficCategory::Ping};
-    for (qsizetype i = 0; i < m_filterBoxes.size(); ++i)
-        m_filterBoxes[i]->setChecked(filter.shows(boxed[i]));
+    for (const FilterBox &box : std::as_const(m_filterBoxes))
+        box.box->setChecked(filter.shows(box.category));
     m_sentAndReceivedButton->setChecked(filter == TrafficFilter::sentAndReceivedOnly());
     showNotes();
 }

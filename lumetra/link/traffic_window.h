@@ -83,8 +83,13 @@ private:
     const TrafficLog &m_log;
     std::shared_ptr<UserDialogs> m_dialogs;
     TrafficModel *m_model = nullptr;
-    // The check boxes of 接收, 连接事件 and Ping, in the order of TrafficCategory from Received.
-    QList<QCheckBox *> m_filterBoxes;
+    // The check boxes of 接收, 连接事件 and Ping.
+    struct FilterBox
+    {
+        TrafficCategory category;
+        QCheckBox *box;
+    };
+    QList<FilterBox> m_filterBoxes;
     QPushButton *m_sentAndReceivedButton = nullptr;
     QLineEdit *m_findField = nullptr;
     QLabel *m_findNote = nullptr;

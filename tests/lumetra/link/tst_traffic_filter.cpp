@@ -281,12 +281,13 @@ void TestTrafficFilter::bytesFoundAsTheHexTextReads()
     }
     QList<QByteArray> runs = {QByteArray(), QByteArray::fromHex("00"), QByteArray::fromHex("E0 E1"),
                               QByteArray::fromHex("01 0E F0 1F")};
+    // Bytes whose digits are 0, 1, E and F, as the random texts'.
+    const QByteArray values = QByteArray::fromHex("00 01 0E 10 E0 EF FE FF");
     for (int i = 0; i < 60; ++i) {
         QByteArray bytes;
         const int size = 1 + int(random.bounded(12));
         for (int b = 0; b < size; ++b)
-            bytes.append(
-                char(QByteArrayView("\x00\x01\x0E\x10\xE0\xEF\xFE\xFF")[random.bounded(8)]));
+            bytes.append(values[random.bounded(int(values.size()))]);
         runs << bytes;
     }
     int found = 0;
