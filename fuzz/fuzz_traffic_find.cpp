@@ -4,6 +4,8 @@
 // the rule says of the hex text itself: the spaced hex holds the text (letters in either case),
 // or the text's hex digits without its spaces spell a run of the bytes from the start of a byte.
 
+#include "support/hex_text_reference.h"
+
 #include "link/traffic_filter.h"
 #include "link/traffic_log.h"
 
@@ -14,41 +16,6 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
-
-QString upperHexLetters(QString text)
-{
-    for (QChar &c : text) {
-        if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
-            c = QChar(c.unicode() - 'a' + 'A');
-    }
-    return text;
-}
-
-bool hexTextHolds(const QByteArray &bytes, const QString &text)
-{
-    const QString upper = upperHexLetters(text);
-    if (QString::fromLatin1(bytes.toHex(' ').toUpper()).contains(upper))
-        return true;
-    QString digits = upper;
-    digits.remove(QLatin1Char(' ')).remove(QChar(0x3000));
-    for (const QChar c : std::as_const(digits)) {
-        if (!(c >= QLatin1Char('0') && c <= QLatin1Char('9')) &&
-            !(c >= QLatin1Char('A') && c <= QLatin1Char('F')))
-            return false;
-    }
-    if (digits.isEmpty())
-        return false;
-    const QString plain = QString::fromLatin1(bytes.toHex().toUpper());
-    for (qsizetype at = plain.indexOf(digits); at >= 0; at = plain.indexOf(digits, at + 1)) {
-        if (at % 2 == 0)
-            return true;
-    }
-    return false;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
@@ -57,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = split < 0 ? QByteArray() : input.mid(split + 1);
 
     const lumetra::TrafficFind find(text);
-    if (!text.isEmpty() && find.matchesBytes(bytes) != hexTextHolds(bytes, text))
+    if (!text.isEmpty() && find.matchesBytes(bytes) != lumetra::test::hexTextHolds(bytes, text))
         std::abort();
     // The whole rule, on an entry of every kind with these bytes.
     for (int kind = 0; kind < lumetra::TrafficLog::kindCount; ++kind) {

@@ -1,3 +1,5 @@
+#include "support/hex_text_reference.h"
+
 #include "link/traffic_filter.h"
 #include "link/traffic_log.h"
 #include "link/traffic_text.h"
@@ -30,27 +32,6 @@ TrafficFilter hiding(std::initializer_list<Category> hidden)
     for (Category category : hidden)
         filter.setShown(category, false);
     return filter;
-}
-
-// The rule as it reads, on the hex text itself: the spaced hex holds the text, or the digits
-// without spaces stand at the start of a byte of the hex without spaces.
-bool hexTextHolds(const QByteArray &bytes, const QString &text)
-{
-    const QString spaced = QString::fromLatin1(bytes.toHex(' ').toUpper());
-    if (spaced.contains(text.toUpper()))
-        return true;
-    QString digits = text.toUpper();
-    digits.remove(QLatin1Char(' ')).remove(QChar(0x3000));
-    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) {
-            return c.isDigit() || (c >= 'A' && c <= 'F');
-        }))
-        return false;
-    const QString plain = QString::fromLatin1(bytes.toHex().toUpper());
-    for (qsizetype at = plain.indexOf(digits); at >= 0; at = plain.indexOf(digits, at + 1)) {
-        if (at % 2 == 0)
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -294,7 +275,7 @@ void TestTrafficFilter::bytesFoundAsTheHexTextReads()
     for (const QString &text : std::as_const(texts)) {
         const TrafficFind find(text);
         for (const QByteArray &bytes : std::as_const(runs)) {
-            const bool expected = hexTextHolds(bytes, text);
+            const bool expected = test::hexTextHolds(bytes, text);
             QVERIFY2(
                 find.matchesBytes(bytes) == expected,
                 qPrintable(QStringLiteral("\"%1\" in %2").arg(text, bytes.toHex(' ').toUpper())));
