@@ -199,7 +199,7 @@ void HostLink::startConnectWorker()
     // The worker must not read the controls, so it gets the address and port as they are now.
     const int port = textToInteger(m_portText ? m_portText() : QByteArray());
     const QString host = address();
-    m_traffic.recordNow(TrafficEntry::Kind::ConnectStarted, {}, host, port);
+    m_traffic.recordNow({.kind = TrafficEntry::Kind::ConnectStarted, .host = host, .port = port});
     // Taking the free lock here makes the attempt hold it from the click on, so no tick slips
     // in before the worker thread is running; when another attempt holds it, the worker waits.
     const bool lockTaken = m_shared->lock.try_acquire();
@@ -256,8 +256,10 @@ void HostLink::finishAttempt(AttemptOutcome &outcome)
 // box as it reads now; the traffic log names where the attempt went.
 void HostLink::reportAttempt(bool ok, const QString &attemptedHost, int port)
 {
-    m_traffic.recordNow(ok ? TrafficEntry::Kind::Connected : TrafficEntry::Kind::ConnectFailed, {},
-                        attemptedHost, port);
+    m_traffic.recordNow(
+        {.kind = ok ? TrafficEntry::Kind::Connected : TrafficEntry::Kind::ConnectFailed,
+         .host = attemptedHost,
+         .port = port});
     const QString host = address();
     setState(ok ? State::Connected : State::Disconnected);
     emit statusTextChanged(ok ? QStringLiteral("状态：连接主机") + host + QStringLiteral("成功！")
@@ -291,7 +293,7 @@ void HostLink::runTickLocked()
 {
     const QString host = address();
     const int replyMs = m_pinger->ping(host, pingTimeoutMs);
-    m_traffic.recordNow(TrafficEntry::Kind::Ping, {}, host, replyMs);
+    m_traffic.recordNow({.kind = TrafficEntry::Kind::Ping, .host = host, .replyMs = replyMs});
     if (replyMs == -1)
         ++m_failureCount;
     if (m_failureCount > 2) {

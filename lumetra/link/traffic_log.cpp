@@ -19,16 +19,22 @@ void TrafficLog::record(TrafficEntry entry)
     // over ten times its budget. A compact copy costs what the bytes cost.
     if (entry.bytes.capacity() > entry.bytes.size() + entry.bytes.size() / 4 + 64)
         entry.bytes = QByteArray(entry.bytes.constData(), entry.bytes.size());
+    ++m_recorded[std::size_t(entry.kind)];
     m_used += cost(entry);
     m_entries.push_back(std::move(entry));
     dropBeyondBudget();
     emit changed();
 }
 
-void TrafficLog::recordNow(TrafficEntry::Kind kind, const QByteArray &bytes, const QString &host,
-                           int number)
+void TrafficLog::recordNow(TrafficEntry entry)
 {
-    record({QDateTime::currentMSecsSinceEpoch(), kind, number, bytes, host});
+    entry.timeMs = QDateTime::currentMSecsSinceEpoch();
+    record(std::move(entry));
+}
+
+void TrafficLog::recordNow(TrafficEntry::Kind kind, const QByteArray &bytes)
+{
+    recordNow({.kind = kind, .bytes = bytes});
 }
 
 void TrafficLog::setByteBudget(qint64 bytes)

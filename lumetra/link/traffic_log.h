@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <deque>
 
 namespace lumetra {
@@ -26,14 +27,15 @@ struct TrafficEntry
         Disconnected,   // the user disconnected
         WentOffline,    // the third failed ping disconnected
         ClosedByHost,
-        Ping, // host; number is the reply time in milliseconds, -1 for no reply
+        Ping, // host and reply time; the last kind (TrafficLog::kindCount)
     };
 
     qint64 timeMs = 0; // milliseconds since the epoch
     Kind kind = Kind::Sent;
-    int number = 0; // the port of a connect event, the reply time of a ping
-    QByteArray bytes;
-    QString host;
+    QByteArray bytes{};
+    QString host{};  // where a connect attempt went, what a ping asked
+    int port = 0;    // the port of a connect attempt and its outcome
+    int replyMs = 0; // the reply time of a ping in milliseconds, -1 for no reply
 };
 
 class TrafficLog : public QObject
@@ -41,6 +43,9 @@ class TrafficLog : public QObject
     Q_OBJECT
 
 public:
+    static constexpr int kindCount = int(TrafficEntry::Kind::Ping) + 1;
+    using KindCounts = std::array<qint64, kindCount>;
+
     static constexpr qint64 defaultByteBudget = 4 * 1024 * 1024;
     // What an entry costs beside its bytes: the entry itself and its allocations. Counting it
     // keeps a host that sends single bytes from piling up millions of entries.
@@ -52,8 +57,8 @@ public:
     // kept, also when it alone is larger than the budget.
     void record(TrafficEntry entry);
     // Appends an entry stamped with the current time.
-    void recordNow(TrafficEntry::Kind kind, const QByteArray &bytes = {}, const QString &host = {},
-                   int number = 0);
+    void recordNow(TrafficEntry entry);
+    void recordNow(TrafficEntry::Kind kind, const QByteArray &bytes = {});
 
     // Entries are numbered from 0 in the order they were recorded, over the whole run; the
     // kept ones are firstSerial() up to endSerial() - 1.
@@ -68,6 +73,9 @@ public:
 
     // How many of the oldest entries have been dropped.
     qint64 droppedCount() const { return m_dropped; }
+    // How many entries of each kind were recorded over the whole run, dropped ones included.
+    const KindCounts &recordedCounts() const { return m_recorded; }
+
     // The kept entries' cost against the budget.
     qint64 usedBytes() const { return m_used; }
     qint64 byteBudget() const { return m_budget; }
@@ -87,6 +95,7 @@ private:
     qint64 m_budget = defaultByteBudget;
     qint64 m_used = 0;
     qint64 m_dropped = 0;
+    KindCounts m_recorded{};
 };
 
 } // namespace lumetra

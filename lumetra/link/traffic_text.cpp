@@ -44,7 +44,7 @@ QString receivedMeaning(const QByteArray &bytes)
 
 QString endpoint(const TrafficEntry &entry)
 {
-    return entry.host + QLatin1Char(':') + QString::number(entry.number);
+    return entry.host + QLatin1Char(':') + QString::number(entry.port);
 }
 
 QByteArray fileLine(const TrafficEntry &entry)
@@ -107,9 +107,9 @@ QString trafficMeaning(const TrafficEntry &entry)
     case Kind::ClosedByHost:
         return QStringLiteral("主机关闭了连接");
     case Kind::Ping:
-        if (entry.number < 0)
+        if (entry.replyMs < 0)
             return QStringLiteral("Ping %1 无应答").arg(entry.host);
-        return QStringLiteral("Ping %1 应答 %2 ms").arg(entry.host, QString::number(entry.number));
+        return QStringLiteral("Ping %1 应答 %2 ms").arg(entry.host, QString::number(entry.replyMs));
     }
     return {};
 }
@@ -132,15 +132,25 @@ QString droppedTrafficNote(qint64 count)
     return QStringLiteral("较早的 %1 条记录已丢弃").arg(count);
 }
 
-QByteArray trafficFileText(const TrafficLog &log)
+QString pausedTrafficNote(qint64 countSincePause)
+{
+    return QStringLiteral("已暂停，新增 %1 条").arg(countSincePause);
+}
+
+QByteArray trafficFileText(const TrafficLog &log, const TrafficFilter &filter)
 {
     QByteArray text;
     // Three characters of hex per byte, and room for the rest of each line.
     text.reserve(qsizetype(3 * (log.usedBytes() + 64 * log.size())));
+    if (!filter.showsEverything())
+        text += gbk::fromUnicode(trafficFilterNote(filter)) + "\r\n";
     if (log.droppedCount() > 0)
         text += gbk::fromUnicode(droppedTrafficNote(log.droppedCount())) + "\r\n";
-    for (qint64 serial = log.firstSerial(); serial < log.endSerial(); ++serial)
-        text += fileLine(log.at(serial));
+    for (qint64 serial = log.firstSerial(); serial < log.endSerial(); ++serial) {
+        const TrafficEntry &entry = log.at(serial);
+        if (filter.shows(entry.kind))
+            text += fileLine(entry);
+    }
     return text;
 }
 

@@ -4,6 +4,7 @@
 // and as the saved file holds it. Made only when an entry is shown or saved, never while the
 // link records.
 
+#include "link/traffic_filter.h"
 #include "link/traffic_log.h"
 
 #include <QByteArray>
@@ -37,10 +38,14 @@ QString trafficLengthNote(qsizetype size);
 // The log window's first line once entries have been dropped.
 QString droppedTrafficNote(qint64 count);
 
-// The log as a GBK text file: one line per kept entry (date and time, direction, meaning and
-// every byte in spaced hex, separated by tabs, ended by CR LF), after the dropped-entries note
-// when the oldest are gone.
-QByteArray trafficFileText(const TrafficLog &log);
+// The log window's note while its rows are paused: "已暂停，新增 n 条".
+QString pausedTrafficNote(qint64 countSincePause);
+
+// The log as a GBK text file: one line per kept entry the filter shows (date and time,
+// direction, meaning and every byte in spaced hex, separated by tabs, ended by CR LF), after the
+// filter note when the filter hides anything and the dropped-entries note when the oldest are
+// gone.
+QByteArray trafficFileText(const TrafficLog &log, const TrafficFilter &filter = {});
 
 // The file a save writes: the chosen name, with ".txt" added when it has no suffix.
 QString trafficFileTargetPath(const QString &chosen);

@@ -235,7 +235,7 @@ void TestHostLink::failedConnect()
     QCOMPARE(entries[1].kind, Kind::ConnectFailed);
     for (const TrafficEntry &attempt : {entries[0], entries[1]}) {
         QCOMPARE(attempt.host, address);
-        QCOMPARE(attempt.number, port);
+        QCOMPARE(attempt.port, port);
     }
     QCOMPARE(entries[2].kind, Kind::NotSent);
     QCOMPARE(entries[2].bytes, QByteArrayLiteral("\xE0"));
@@ -627,12 +627,12 @@ void TestHostLink::trafficLogNamesWhereEachAttemptWent()
              QList<Kind>({Kind::ConnectStarted, Kind::Disconnected, Kind::Connected, Kind::Ping,
                           Kind::Ping, Kind::Ping, Kind::Ping, Kind::WentOffline}));
     QCOMPARE(entries[0].host, host);
-    QCOMPARE(entries[0].number, port);
+    QCOMPARE(entries[0].port, port);
     QCOMPARE(entries[2].host, host);
-    QCOMPARE(entries[2].number, port);
+    QCOMPARE(entries[2].port, port);
     QCOMPARE(entries[3].host, QStringLiteral("10.0.0.9"));
-    QCOMPARE(entries[3].number, 7);
-    QCOMPARE(entries[4].number, -1);
+    QCOMPARE(entries[3].replyMs, 7);
+    QCOMPARE(entries[4].replyMs, -1);
     // Times never go back.
     for (qsizetype i = 1; i < entries.size(); ++i)
         QVERIFY(entries[i].timeMs >= entries[i - 1].timeMs);

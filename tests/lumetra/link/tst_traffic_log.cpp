@@ -25,7 +25,7 @@ qint64 localMs(int hour, int minute, int second, int ms)
 
 TrafficEntry run(Kind kind, const QByteArray &bytes, qint64 timeMs = 0)
 {
-    return {timeMs, kind, 0, bytes, {}};
+    return {.timeMs = timeMs, .kind = kind, .bytes = bytes};
 }
 
 } // namespace
@@ -46,9 +46,11 @@ private slots:
     void budgetDropsTheOldest();
     void newestEntryStaysWhenItAloneExceedsTheBudget();
     void lowerBudgetDropsAtOnce();
+    void countsEveryKindRecorded();
     void entriesHoldNoMoreThanTheirBytes();
     void fileText();
     void fileTextAfterDropping();
+    void fileTextThroughAFilter();
     void fileTargetPath_data();
     void fileTargetPath();
 };
@@ -95,25 +97,39 @@ void TestTrafficLog::meaning_data()
         << run(Kind::Received, bytesOf({0xE0})) << received << QStringLiteral("学习数据");
 
     const QString host = QStringLiteral("192.168.1.100");
-    QTest::newRow("connect attempt") << TrafficEntry{0, Kind::ConnectStarted, 8081, {}, host}
-                                     << event << QStringLiteral("正在连接 192.168.1.100:8081");
-    QTest::newRow("connected") << TrafficEntry{0, Kind::Connected, 8081, {}, host} << event
-                               << QStringLiteral("连接成功 192.168.1.100:8081");
+    QTest::newRow("connect attempt")
+        << TrafficEntry{.kind = Kind::ConnectStarted, .host = host, .port = 8081} << event
+        << QStringLiteral("正在连接 192.168.1.100:8081");
+    QTest::newRow("connected") << TrafficEntry{.kind = Kind::Connected, .host = host, .port = 8081}
+                               << event << QStringLiteral("连接成功 192.168.1.100:8081");
     QTest::newRow("connect failed on port 0")
-        << TrafficEntry{0, Kind::ConnectFailed, 0, {}, host} << event
+        << TrafficEntry{.kind = Kind::ConnectFailed, .host = host, .port = 0} << event
         << QStringLiteral("连接失败 192.168.1.100:0");
-    QTest::newRow("disconnected") << TrafficEntry{0, Kind::Disconnected, 0, {}, {}} << event
+    QTest::newRow("disconnected") << TrafficEntry{.kind = Kind::Disconnected} << event
                                   << QStringLiteral("断开连接");
-    QTest::newRow("offline after pings") << TrafficEntry{0, Kind::WentOffline, 0, {}, {}} << event
+    QTest::newRow("offline after pings") << TrafficEntry{.kind = Kind::WentOffline} << event
                                          << QStringLiteral("Ping 累计 3 次无应答，断开连接");
-    QTest::newRow("closed by the host") << TrafficEntry{0, Kind::ClosedByHost, 0, {}, {}} << event
-                                        << QStringLiteral("主机关闭了连接");
-    QTest::newRow("ping reply in 0 ms") << TrafficEntry{0, Kind::Ping, 0, {}, host} << event
-                                        << QStringLiteral("Ping 192.168.1.100 应答 0 ms");
-    QTest::newRow("ping reply in 12 ms") << TrafficEntry{0, Kind::Ping, 12, {}, host} << event
-                                         << QStringLiteral("Ping 192.168.1.100 应答 12 ms");
-    QTest::newRow("ping without reply") << TrafficEntry{0, Kind::Ping, -1, {}, host} << event
-                                        << QStringLiteral("Ping 192.168.1.100 无应答");
+    QTest::newRow("closed by the host")
+        << TrafficEntry{.kind = Kind::ClosedByHost} << event << QStringLiteral("主机关闭了连接");
+    QTest::newRow("ping reply in 0 ms")
+        << TrafficEntry{.kind = Kind::Ping, .host = host, .replyMs = 0} << event
+        << QStringLiteral("Ping 192.168.1.100 应答 0 ms");
+    QTest::newRow("ping reply in 12 ms")
+        << TrafficEntry{.kind = Kind::Ping, .host = host, .replyMs = 12} << event
+        << QStringLiteral("Ping 192.168.1.100 应答 12 ms");
+    QTest::newRow("ping without reply")
+        << TrafficEntry{.kind = Kind::Ping, .host = host, .replyMs = -1} << event
+        << QStringLiteral("Ping 192.168.1.100 无应答");
+    // The port and the reply time are fields of their own: each text reads only its own.
+    QTest::newRow("connected with a reply time beside the port")
+        << TrafficEntry{.kind = Kind::Connected, .host = host, .port = 8081, .replyMs = -1} << event
+        << QStringLiteral("连接成功 192.168.1.100:8081");
+    QTest::newRow("ping with a port beside the reply time")
+        << TrafficEntry{.kind = Kind::Ping, .host = host, .port = 8081, .replyMs = 12} << event
+        << QStringLiteral("Ping 192.168.1.100 应答 12 ms");
+    QTest::newRow("no reply beside a port")
+        << TrafficEntry{.kind = Kind::Ping, .host = host, .port = 8081, .replyMs = -1} << event
+        << QStringLiteral("Ping 192.168.1.100 无应答");
 }
 
 void TestTrafficLog::meaning()
@@ -218,6 +234,22 @@ void TestTrafficLog::newestEntryStaysWhenItAloneExceedsTheBudget()
     QCOMPARE(log.at(2).bytes, bytesOf({0x00}));
 }
 
+// Counted per kind over the whole run: what a pause of the window reports as new.
+void TestTrafficLog::countsEveryKindRecorded()
+{
+    TrafficLog log(2 * (1 + TrafficLog::entryOverhead));
+    for (int i = 0; i < 5; ++i)
+        log.record(run(Kind::Received, bytesOf({i})));
+    log.record(run(Kind::Ping, {}));
+    log.recordNow({.kind = Kind::Connected, .host = QStringLiteral("h"), .port = 1});
+    QCOMPARE(log.size(), 2);
+    TrafficLog::KindCounts expected{};
+    expected[std::size_t(Kind::Received)] = 5;
+    expected[std::size_t(Kind::Ping)] = 1;
+    expected[std::size_t(Kind::Connected)] = 1;
+    QVERIFY(log.recordedCounts() == expected);
+}
+
 void TestTrafficLog::lowerBudgetDropsAtOnce()
 {
     TrafficLog log;
@@ -262,7 +294,7 @@ void TestTrafficLog::fileText()
     log.record(run(Kind::Sent, bytesOf({0xE0}), localMs(9, 5, 1, 7)));
     QByteArray code(100, char(0x5C));
     log.record(run(Kind::Received, code, localMs(9, 5, 1, 330)));
-    log.record(TrafficEntry{localMs(9, 5, 2, 0), Kind::ClosedByHost, 0, {}, {}});
+    log.record(TrafficEntry{.timeMs = localMs(9, 5, 2, 0), .kind = Kind::ClosedByHost});
 
     QByteArray codeHex = "5C";
     for (int i = 1; i < 100; ++i)
@@ -294,6 +326,34 @@ void TestTrafficLog::fileTextAfterDropping()
     QVERIFY(lines[1].endsWith("\t03\r"));
     QVERIFY(lines[2].endsWith("\t04\r"));
     QCOMPARE(lines[3], QByteArray());
+}
+
+// The first line names the filter, before the dropped-entries note; only the lines of the
+// entries it shows follow. Without a filter the text is the whole log, as above.
+void TestTrafficLog::fileTextThroughAFilter()
+{
+    TrafficLog log(4 * (1 + TrafficLog::entryOverhead));
+    log.record(run(Kind::Received, bytesOf({0x01}), localMs(10, 0, 0, 1))); // dropped
+    log.record(TrafficEntry{.timeMs = localMs(10, 0, 0, 2), .kind = Kind::Ping, .replyMs = 3});
+    log.record(run(Kind::Sent, bytesOf({0xE0}), localMs(10, 0, 0, 3)));
+    log.record(TrafficEntry{.timeMs = localMs(10, 0, 0, 4), .kind = Kind::ClosedByHost});
+    log.record(run(Kind::Received, bytesOf({0x5A}), localMs(10, 0, 0, 5)));
+    QCOMPARE(log.droppedCount(), 1);
+
+    const QList<QByteArray> lines =
+        trafficFileText(log, TrafficFilter::sentAndReceivedOnly()).split('\n');
+    QCOMPARE(lines.size(), 5);
+    // 筛选：仅发送与接收
+    QCOMPARE(lines[0], QByteArray("\xC9\xB8\xD1\xA1\xA3\xBA\xBD\xF6\xB7\xA2\xCB\xCD\xD3\xEB"
+                                  "\xBD\xD3\xCA\xD5\r"));
+    // 较早的 1 条记录已丢弃
+    QVERIFY(lines[1].startsWith("\xBD\xCF\xD4\xE7\xB5\xC4 1 "));
+    QVERIFY(lines[2].startsWith("2024-05-01 10:00:00.003\t"));
+    QVERIFY(lines[3].startsWith("2024-05-01 10:00:00.005\t"));
+    QCOMPARE(lines[4], QByteArray());
+
+    QCOMPARE(trafficFileText(log, TrafficFilter()), trafficFileText(log));
+    QCOMPARE(trafficFileText(log).count("\r\n"), 5); // the note and four entries
 }
 
 void TestTrafficLog::fileTargetPath_data()

@@ -11,12 +11,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
 
@@ -83,6 +85,12 @@ private slots:
     void saveAsksBeforeReplacing();
     void failedSaveIsReported();
     void narrowCellKeepsTheLength();
+    void filterChangesTheRowsShown();
+    void findNextAndPreviousWrapAround();
+    void pauseHoldsTheRowsThenFollows();
+    void entriesDroppedWhilePausedKeepTheView();
+    void saveWritesWhatTheFilterShows();
+    void newControlsAreNamedAndInTabOrder();
 
 private:
     static TrafficWindow *openWithF12(HostWindowFixture &fixture);
@@ -96,6 +104,61 @@ private:
         return QTest::qWaitFor([&] { return table(window)->model()->rowCount() == log.size(); });
     }
 };
+
+// The rows as letters: S sent, R received, C a connection event, P a ping.
+QString kindsShown(const TrafficWindow *window)
+{
+    QString kinds;
+    const TrafficModel *model = window->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const TrafficEntry *entry = model->entryAt(row);
+        if (!entry)
+            kinds += QLatin1Char('?');
+        else if (entry->kind == TrafficEntry::Kind::Sent)
+            kinds += QLatin1Char('S');
+        else if (entry->kind == TrafficEntry::Kind::Received)
+            kinds += QLatin1Char('R');
+        else if (entry->kind == TrafficEntry::Kind::Ping)
+            kinds += QLatin1Char('P');
+        else
+            kinds += QLatin1Char('C');
+    }
+    return kinds;
+}
+
+// The log window as the one that takes the keys. A window of the main one counts as active
+// while the main one is (QWindow::isActive), so its shortcuts need this.
+bool activate(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+}
+
+template<typename T>
+T *child(const TrafficWindow *window, const char *name)
+{
+    return window->findChild<T *>(QLatin1StringView(name));
+}
+
+// Connects, learns, and pings in between: the log reads C C S R P R P, and the host has sent
+// the two codes given.
+bool converse(HostWindowFixture &fixture, const QByteArray &first, const QByteArray &second)
+{
+    const TrafficLog &log = fixture.window().hostLink()->trafficLog();
+    if (!fixture.connectToLoopbackHost())
+        return false;
+    fixture.sendPiecesWithoutDelay();
+    QTest::mouseClick(fixture.button(control::learnStartButton), Qt::LeftButton);
+    fixture.hostSends(first);
+    if (!QTest::qWaitFor([&] { return log.endSerial() == 4; }))
+        return false;
+    fixture.window().hostLink()->runLivenessTick();
+    fixture.hostSends(second);
+    if (!QTest::qWaitFor([&] { return log.endSerial() == 6; }))
+        return false;
+    fixture.window().hostLink()->runLivenessTick();
+    return log.endSerial() == 7;
+}
 
 TrafficWindow *TestTrafficWindow::openWithF12(HostWindowFixture &fixture)
 {
@@ -148,7 +211,7 @@ void TestTrafficWindow::recordsAConversationWithTheHost()
     QTRY_COMPARE(fixture.connectCaption(), QStringLiteral("连接"));
 
     QVERIFY(waitForRows(logWindow, log));
-    const QString port = QString::number(log.at(0).number);
+    const QString port = QString::number(log.at(0).port);
     const QString event = QStringLiteral("事件");
     const QString sent = QStringLiteral("发送");
     const QString received = QStringLiteral("接收");
@@ -432,6 +495,317 @@ void TestTrafficWindow::narrowCellKeepsTheLength()
     QVERIFY2(cut.endsWith(trafficLengthNote(100)), qPrintable(cut));
     QVERIFY(cut.startsWith(QStringLiteral("03 ")));
     QCOMPARE(fitRunText(longRun, 100, metrics, 5), trafficLengthNote(100));
+}
+
+void TestTrafficWindow::filterChangesTheRowsShown()
+{
+    HostWindowFixture fixture(
+        [](WindowServices &services) { services.livenessPeriodMs = handDrivenPeriod; });
+    TrafficWindow *logWindow = openWithF12(fixture);
+    QVERIFY(logWindow);
+    QVERIFY(activate(logWindow));
+    QVERIFY(converse(fixture, patterned(10, 1), patterned(10, 2)));
+    const TrafficLog &log = fixture.window().hostLink()->trafficLog();
+    QTRY_COMPARE(kindsShown(logWindow), QStringLiteral("CCSRPRP"));
+
+    auto *received = child<QCheckBox>(logWindow, "showReceivedBox");
+    auto *connection = child<QCheckBox>(logWindow, "showConnectionBox");
+    auto *pings = child<QCheckBox>(logWindow, "showPingBox");
+    auto *only = child<QPushButton>(logWindow, "sentAndReceivedOnlyButton");
+    QCOMPARE(pings->text(), QStringLiteral("Ping(&I)"));
+    QVERIFY(!only->isChecked());
+
+    // From the keyboard: Alt+I is the Ping box.
+    QTest::keyClick(table(logWindow), Qt::Key_I, Qt::AltModifier);
+    QTRY_VERIFY(!pings->isChecked()); // a mnemonic shows the press a moment first
+    QCOMPARE(kindsShown(logWindow), QStringLiteral("CCSRR"));
+    QVERIFY(!only->isChecked());
+    QTest::mouseClick(connection, Qt::LeftButton);
+    QCOMPARE(kindsShown(logWindow), QStringLiteral("SRR"));
+    // Hidden one by one, it is the one-click filter: its button says so.
+    QVERIFY(only->isChecked());
+
+    // The one click on it pressed shows everything again, and again only sends and arrivals.
+    QTest::mouseClick(only, Qt::LeftButton);
+    QCOMPARE(kindsShown(logWindow), QStringLiteral("CCSRPRP"));
+    QVERIFY(received->isChecked() && connection->isChecked() && pings->isChecked());
+    QTest::keyClick(table(logWindow), Qt::Key_O, Qt::AltModifier);
+    QTRY_VERIFY(only->isChecked());
+    QCOMPARE(kindsShown(logWindow), QStringLiteral("SRR"));
+    QVERIFY(received->isChecked() && !connection->isChecked() && !pings->isChecked());
+
+    // New entries pass the same filter.
+    fixture.window().hostLink()->runLivenessTick();
+    fixture.hostSends(patterned(10, 3));
+    QTRY_COMPARE(log.endSerial(), 9);
+    QTRY_COMPARE(kindsShown(logWindow), QStringLiteral("SRRR"));
+
+    // The host's data hidden: the sends alone, and the one-click button no longer pressed.
+    QTest::mouseClick(received, Qt::LeftButton);
+    QCOMPARE(kindsShown(logWindow), QStringLiteral("S"));
+    QVERIFY(!only->isChecked());
+    QTest::mouseClick(connection, Qt::LeftButton);
+    QTest::mouseClick(pings, Qt::LeftButton);
+    QTest::mouseClick(received, Qt::LeftButton);
+    QCOMPARE(kindsShown(logWindow), QStringLiteral("CCSRPRPPR"));
+}
+
+void TestTrafficWindow::findNextAndPreviousWrapAround()
+{
+    HostWindowFixture fixture(
+        [](WindowServices &services) { services.livenessPeriodMs = handDrivenPeriod; });
+    TrafficWindow *logWindow = openWithF12(fixture);
+    QVERIFY(logWindow);
+    QVERIFY(activate(logWindow));
+    // The two codes hold the bytes AB CD; so does the third, past the 64 bytes shown.
+    QByteArray third(100, '\x11');
+    third[80] = char(0xAB);
+    third[81] = char(0xCD);
+    QVERIFY(converse(fixture, QByteArray("\x01\xAB\xCD", 3), QByteArray("\xAB\xCD\x02", 3)));
+    const TrafficLog &log = fixture.window().hostLink()->trafficLog();
+    fixture.hostSends(third);
+    QTRY_COMPARE(log.endSerial(), 8);
+    QTRY_COMPARE(logWindow->model()->rowCount(), 8); // C C S R P R P R
+    QTableView *view = table(logWindow);
+    const auto currentRow = [view] { return view->currentIndex().row(); };
+    view->setCurrentIndex(view->model()->index(0, 0));
+
+    auto *field = child<QLineEdit>(logWindow, "trafficFindField");
+    auto *notFound = child<QLabel>(logWindow, "findNote");
+    QVERIFY(field->isHidden());
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(field->isVisible());
+    QVERIFY(field->hasFocus());
+
+    // Typing finds the first row from the current one on; "abcd" is the hex without spaces.
+    QTest::keyClicks(field, QStringLiteral("abcd"));
+    QCOMPARE(currentRow(), 3);
+    QVERIFY(view->selectionModel()->isRowSelected(3, {}));
+    QVERIFY(notFound->isHidden());
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(currentRow(), 5);
+    QTest::keyClick(field, Qt::Key_F3);
+    QCOMPARE(currentRow(), 7);
+    QTest::keyClick(field, Qt::Key_F3); // around the end
+    QCOMPARE(currentRow(), 3);
+    QTest::keyClick(field, Qt::Key_F3, Qt::ShiftModifier); // back around the start
+    QCOMPARE(currentRow(), 7);
+    QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(currentRow(), 5);
+    QCOMPARE(view->selectionModel()->selectedRows().size(), 1);
+
+    // Times and texts: "ping" in either case finds a ping, from the current row on.
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("PING"));
+    QCOMPARE(currentRow(), 6);
+    // Nothing holds the text: the note says so and the current row stays.
+    QTest::keyClicks(field, QStringLiteral("zz"));
+    QVERIFY(notFound->isVisible());
+    QCOMPARE(currentRow(), 6);
+    // Only what the filter shows is found.
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("ping"));
+    QVERIFY(notFound->isHidden());
+    QTest::mouseClick(child<QCheckBox>(logWindow, "showPingBox"), Qt::LeftButton);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F3);
+    QVERIFY(notFound->isVisible());
+
+    // Esc closes the field, the second one the window.
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(field->isHidden());
+    QVERIFY(notFound->isHidden());
+    QVERIFY(logWindow->isVisible());
+    QVERIFY(view->hasFocus());
+    QTest::keyClick(view, Qt::Key_F3); // only while the field is open
+    QVERIFY(field->isHidden());
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!logWindow->isVisible());
+}
+
+void TestTrafficWindow::pauseHoldsTheRowsThenFollows()
+{
+    HostWindowFixture fixture;
+    TrafficWindow *logWindow = openWithF12(fixture);
+    QVERIFY(logWindow);
+    QVERIFY(activate(logWindow));
+    const TrafficLog &log = fixture.window().hostLink()->trafficLog();
+    QVERIFY(fixture.connectToLoopbackHost());
+    fixture.sendPiecesWithoutDelay();
+    // Enough rows for the table to scroll.
+    for (int i = 0; i < 60; ++i) {
+        fixture.hostSends(patterned(8, i));
+        QTRY_COMPARE(log.endSerial(), 3 + i);
+    }
+    QTableView *view = table(logWindow);
+    QTRY_COMPARE(view->model()->rowCount(), 62);
+    QScrollBar *bar = view->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum()); // following the newest
+
+    auto *pause = child<QPushButton>(logWindow, "pauseTrafficButton");
+    auto *note = child<QLabel>(logWindow, "pauseNote");
+    QCOMPARE(pause->text(), QStringLiteral("暂停(&P)"));
+    QVERIFY(note->isHidden());
+    QTest::keyClick(view, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(pause->isChecked());
+    QVERIFY(logWindow->model()->isPaused());
+    QCOMPARE(note->text(), QStringLiteral("已暂停，新增 0 条"));
+    QVERIFY(note->isVisible());
+    const int heldAt = bar->value();
+
+    for (int i = 0; i < 3; ++i) {
+        fixture.hostSends(patterned(8, 100 + i));
+        QTRY_COMPARE(log.endSerial(), 63 + i);
+    }
+    QTRY_COMPARE(note->text(), QStringLiteral("已暂停，新增 3 条"));
+    QCOMPARE(view->model()->rowCount(), 62);
+    QCOMPARE(bar->value(), heldAt);
+
+    // Resumed by a click: the rows come in, the note goes, and the table follows again.
+    QTest::mouseClick(pause, Qt::LeftButton);
+    QVERIFY(!pause->isChecked());
+    QCOMPARE(view->model()->rowCount(), 65);
+    QVERIFY(note->isHidden());
+    QCOMPARE(bar->value(), bar->maximum());
+    fixture.hostSends(patterned(8, 200));
+    QTRY_COMPARE(view->model()->rowCount(), 66);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+
+    // Closing the window ends a pause: opened again, it shows the log as it is.
+    QTest::keyClick(view, Qt::Key_P, Qt::AltModifier);
+    QTRY_VERIFY(pause->isChecked());
+    fixture.hostSends(patterned(8, 201));
+    QTRY_COMPARE(log.endSerial(), 67);
+    QTest::keyClick(view, Qt::Key_Escape);
+    QVERIFY(!logWindow->isVisible());
+    QVERIFY(!pause->isChecked());
+    QVERIFY(openWithF12(fixture) == logWindow);
+    QCOMPARE(view->model()->rowCount(), 67);
+    QVERIFY(note->isHidden());
+}
+
+// The log keeps its budget while the rows are paused: the entries it drops stay in view until
+// the pause ends, and the dropped-entries note speaks of the rows shown.
+void TestTrafficWindow::entriesDroppedWhilePausedKeepTheView()
+{
+    HostWindowFixture fixture;
+    TrafficLog &log = fixture.window().hostLink()->trafficLog();
+    log.setByteBudget(4 * (1000 + TrafficLog::entryOverhead));
+    TrafficWindow *logWindow = openWithF12(fixture);
+    QVERIFY(logWindow);
+    QVERIFY(fixture.connectToLoopbackHost()); // two events
+    fixture.sendPiecesWithoutDelay();
+    for (int piece = 0; piece < 4; ++piece) {
+        fixture.hostSends(patterned(1000, piece));
+        QTRY_COMPARE(log.endSerial(), 3 + piece);
+    }
+    QVERIFY(waitForRows(logWindow, log));
+    const QList<Row> before = rowsOf(*table(logWindow)->model());
+    auto *dropped = child<QLabel>(logWindow, "droppedNote");
+    QTRY_COMPARE(dropped->text(), QStringLiteral("较早的 2 条记录已丢弃"));
+
+    QTest::mouseClick(child<QPushButton>(logWindow, "pauseTrafficButton"), Qt::LeftButton);
+    for (int piece = 4; piece < 10; ++piece) {
+        fixture.hostSends(patterned(1000, piece));
+        QTRY_COMPARE(log.endSerial(), 3 + piece);
+    }
+    QCOMPARE(log.firstSerial(), 8); // every entry in view is gone from the log
+    auto *note = child<QLabel>(logWindow, "pauseNote");
+    QTRY_COMPARE(note->text(), QStringLiteral("已暂停，新增 6 条"));
+    QCOMPARE(describe(rowsOf(*table(logWindow)->model())), describe(before));
+    QCOMPARE(dropped->text(), QStringLiteral("较早的 2 条记录已丢弃"));
+    table(logWindow)->viewport()->repaint(); // paints the held rows
+
+    QTest::mouseClick(child<QPushButton>(logWindow, "pauseTrafficButton"), Qt::LeftButton);
+    const QList<Row> after = rowsOf(*table(logWindow)->model());
+    QCOMPARE(after.size(), 4);
+    QCOMPARE(after[0].bytes.left(64 * 3 - 1), spacedHex(patterned(64, 6)));
+    QCOMPARE(after[3].bytes.left(64 * 3 - 1), spacedHex(patterned(64, 9)));
+    QCOMPARE(dropped->text(), QStringLiteral("较早的 8 条记录已丢弃"));
+}
+
+void TestTrafficWindow::saveWritesWhatTheFilterShows()
+{
+    auto dialogs = std::make_shared<ScriptedDialogs>();
+    HostWindowFixture fixture([&](WindowServices &services) {
+        services.dialogs = dialogs;
+        services.livenessPeriodMs = handDrivenPeriod;
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("记录.txt"));
+    TrafficWindow *logWindow = openWithF12(fixture);
+    QVERIFY(logWindow);
+    QVERIFY(converse(fixture, patterned(10, 1), patterned(10, 2)));
+    QTest::mouseClick(child<QPushButton>(logWindow, "sentAndReceivedOnlyButton"), Qt::LeftButton);
+
+    dialogs->chosenFiles = {path};
+    QTest::mouseClick(child<QPushButton>(logWindow, "saveTrafficButton"), Qt::LeftButton);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray());
+    // 筛选：仅发送与接收, then the send and the two arrivals: 发送, 接收, 接收.
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], QByteArray("\xC9\xB8\xD1\xA1\xA3\xBA\xBD\xF6\xB7\xA2\xCB\xCD\xD3\xEB"
+                                  "\xBD\xD3\xCA\xD5\r"));
+    const QByteArray sent = "\t\xB7\xA2\xCB\xCD\t";
+    const QByteArray received = "\t\xBD\xD3\xCA\xD5\t";
+    QVERIFY(lines[1].contains(sent));
+    QVERIFY(lines[2].contains(received) &&
+            lines[2].endsWith(patterned(10, 1).toHex(' ').toUpper() + '\r'));
+    QVERIFY(lines[3].contains(received) &&
+            lines[3].endsWith(patterned(10, 2).toHex(' ').toUpper() + '\r'));
+
+    // Pings only hidden: the note names them, and the connection events are back.
+    QTest::mouseClick(child<QCheckBox>(logWindow, "showConnectionBox"), Qt::LeftButton);
+    dialogs->chosenFiles = {path};
+    dialogs->answers = {UserDialogs::Answer::Ok};
+    QTest::mouseClick(child<QPushButton>(logWindow, "saveTrafficButton"), Qt::LeftButton);
+    file.close();
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    lines = file.readAll().split('\n');
+    QCOMPARE(lines.size(), 7); // the note, C C S R R, and what follows the last LF
+    // 筛选：不显示 Ping
+    QCOMPARE(lines[0], QByteArray("\xC9\xB8\xD1\xA1\xA3\xBA\xB2\xBB\xCF\xD4\xCA\xBE Ping\r"));
+    QVERIFY(!lines[1].contains(sent) && !lines[1].contains(received));
+}
+
+// Every control of the filter, the find field and the pause has a name for a screen reader,
+// and Tab goes through them in the order they stand, the table between.
+void TestTrafficWindow::newControlsAreNamedAndInTabOrder()
+{
+    HostWindowFixture fixture;
+    TrafficWindow *logWindow = openWithF12(fixture);
+    QVERIFY(logWindow);
+    QVERIFY(activate(logWindow));
+    QVERIFY(table(logWindow)->hasFocus()); // the reader starts in the table
+    logWindow->openFind();
+    // Rows with cells to move between: Tab still leaves the table.
+    QTest::mouseClick(fixture.button(control::learnStartButton), Qt::LeftButton);
+    QTest::mouseClick(fixture.button(control::learnStopButton), Qt::LeftButton);
+    QTRY_COMPARE(table(logWindow)->model()->rowCount(), 2);
+    table(logWindow)->setCurrentIndex(table(logWindow)->model()->index(0, 0));
+
+    const QList<QPair<const char *, QString>> chain = {
+        {"showReceivedBox", QStringLiteral("显示接收")},
+        {"showConnectionBox", QStringLiteral("显示连接事件")},
+        {"showPingBox", QStringLiteral("显示Ping")},
+        {"sentAndReceivedOnlyButton", QStringLiteral("仅显示发送与接收")},
+        {"trafficFindField", QStringLiteral("查找通讯记录")},
+        {"trafficTable", QStringLiteral("通讯记录列表")},
+        {"pauseTrafficButton", QStringLiteral("暂停显示新记录")},
+        {"saveTrafficButton", QStringLiteral("保存通讯记录")},
+    };
+    child<QWidget>(logWindow, chain[0].first)->setFocus(Qt::TabFocusReason);
+    for (qsizetype i = 0; i < chain.size(); ++i) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused->objectName(), QLatin1StringView(chain[i].first));
+        QCOMPARE(focused->accessibleName(), chain[i].second);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1StringView(chain[0].first));
 }
 
 QTEST_MAIN(TestTrafficWindow)
