@@ -289,8 +289,8 @@ void TestHostLink::unansweredAttemptFailsAtItsTimeOut()
         kinds << entry.kind;
     QCOMPARE(kinds, QList<Kind>({Kind::ConnectStarted, Kind::Disconnected, Kind::ConnectStarted,
                                  Kind::ConnectFailed, Kind::Connected}));
-    QCOMPARE(entries[3].number, int(hanging.port()));
-    QCOMPARE(entries[4].number, int(m_server->serverPort()));
+    QCOMPARE(entries[3].port, int(hanging.port()));
+    QCOMPARE(entries[4].port, int(m_server->serverPort()));
 
     // Nothing holds the lock now: a tick runs at once.
     fixture.pinger->script({1});

@@ -505,7 +505,7 @@ void TestMainWindow::portTextAsRead()
         QTRY_COMPARE_WITH_TIMEOUT(window->hostLink()->state(), HostLink::State::Disconnected,
                                   attemptTimeoutMs);
         QCOMPARE(log.at(first).kind, lumetra::TrafficEntry::Kind::ConnectStarted);
-        QCOMPARE(log.at(first).number, 4);
+        QCOMPARE(log.at(first).port, 4);
 
         portBox->setFocus();
         QTest::keyClick(portBox, Qt::Key_End);
