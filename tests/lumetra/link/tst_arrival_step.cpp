@@ -1,4 +1,5 @@
 #include "link/arrival_step.h"
+#include "link/host_protocol.h"
 
 #include <QTest>
 
@@ -37,7 +38,7 @@ void TestArrivalStep::runs_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<int>("acknowledgements");
 
-    const QByteArray zero(1, '\0');
+    const QByteArray zero = lumetra::protocol::message(lumetra::protocol::acknowledgement);
     constexpr qint64 gap = ArrivalStep::runGapMs;
 
     QTest::newRow("two bytes are data at once")
