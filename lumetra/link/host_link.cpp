@@ -353,13 +353,9 @@ void HostLink::setLivenessPeriod(int periodMs)
 // events, timers and the user's input come in between the pieces of a flood.
 void HostLink::readArrivedData()
 {
-    const qint64 waiting = m_socket->bytesAvailable();
-    if (waiting <= 0)
+    const qint64 take = readChunkSize(m_socket->bytesAvailable());
+    if (take == 0)
         return;
-    qint64 take = std::min(waiting, readChunkSize);
-    // A single byte left on its own would reach the receive path as a piece of one byte.
-    if (waiting - take == 1)
-        take = waiting;
     const QByteArray bytes = m_socket->read(take);
     if (m_socket->bytesAvailable() > 0 && !m_readQueued) {
         m_readQueued = true;

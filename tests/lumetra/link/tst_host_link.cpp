@@ -95,6 +95,8 @@ private slots:
     void failedConnect();
     void clickDuringAttemptDisconnectsAndAttemptStillReports();
     void unansweredAttemptFailsAtItsTimeOut();
+    void readChunkSize_data();
+    void readChunkSize();
     void floodArrivesInBoundedPieces();
     void hostClosingOnlyChangesState();
     void offlineAfterThirdCountedFailure_data();
@@ -298,6 +300,35 @@ void TestHostLink::unansweredAttemptFailsAtItsTimeOut()
     QCOMPARE(fixture.pinger->calls(), 1);
 }
 
+void TestHostLink::readChunkSize_data()
+{
+    QTest::addColumn<qint64>("available");
+    QTest::addColumn<qint64>("taken");
+
+    constexpr qint64 limit = 64 * 1024;
+    QCOMPARE(HostLink::readChunkLimit, limit);
+    QTest::newRow("nothing waiting") << qint64(0) << qint64(0);
+    QTest::newRow("one byte") << qint64(1) << qint64(1);
+    QTest::newRow("two bytes") << qint64(2) << qint64(2);
+    QTest::newRow("one short of the limit") << limit - 1 << limit - 1;
+    QTest::newRow("the limit") << limit << limit;
+    QTest::newRow("one over: the lone byte comes along") << limit + 1 << limit + 1;
+    QTest::newRow("two over: two bytes stay") << limit + 2 << limit;
+    QTest::newRow("three over") << limit + 3 << limit;
+    QTest::newRow("twice the limit and one") << 2 * limit + 1 << limit;
+    QTest::newRow("the read-ahead buffer full") << HostLink::readAheadSize << limit;
+}
+
+// What one data arrival takes of the bytes waiting: never more than the limit, except that no
+// single byte is left behind to arrive as a piece of its own.
+void TestHostLink::readChunkSize()
+{
+    QFETCH(qint64, available);
+    QFETCH(qint64, taken);
+
+    QCOMPARE(HostLink::readChunkSize(available), taken);
+}
+
 // A flood is handed over in pieces of bounded size, with the event loop running in between,
 // and nothing is lost: not the bytes still read ahead when the host closes the connection, and
 // no piece of a single byte is split off the stream.
@@ -325,9 +356,9 @@ void TestHostLink::floodArrivesInBoundedPieces()
     hostSide->disconnectFromHost();
     QTRY_COMPARE_WITH_TIMEOUT(joined.size(), flood.size(), attemptTimeoutMs);
     QVERIFY(joined == flood);
-    QVERIFY(pieces.size() >= flood.size() / HostLink::readChunkSize);
+    QVERIFY(pieces.size() >= flood.size() / HostLink::readChunkLimit);
     for (const qsizetype piece : pieces)
-        QVERIFY2(piece > 1 && piece <= HostLink::readChunkSize + 1,
+        QVERIFY2(piece > 1 && piece <= HostLink::readChunkLimit + 1,
                  qPrintable(QString::number(piece)));
     QVERIFY(turnsBetweenPieces > 0);
 }
