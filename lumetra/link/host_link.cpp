@@ -169,10 +169,13 @@ QString HostLink::caption(State state)
 
 bool HostLink::send(const QByteArray &bytes)
 {
-    const bool sent = m_socket->state() == QAbstractSocket::ConnectedState &&
-                      m_socket->write(bytes) == bytes.size();
+    const bool connected = m_socket->state() == QAbstractSocket::ConnectedState;
+    const bool sent = connected && m_socket->write(bytes) == bytes.size();
     if (sent)
         m_socket->flush();
+    else if (connected)
+        qCInfo(lcLink, "%lld bytes not sent: %s", qlonglong(bytes.size()),
+               qUtf8Printable(m_socket->errorString()));
     m_traffic.recordNow(sent ? TrafficEntry::Kind::Sent : TrafficEntry::Kind::NotSent, bytes);
     return sent;
 }
@@ -244,8 +247,12 @@ void HostLink::finishAttempt(AttemptOutcome &outcome)
     if (ok) {
         const qintptr descriptor = outcome.takeDescriptor();
         ok = m_socket->setSocketDescriptor(descriptor);
-        if (!ok)
+        if (!ok) {
+            qCInfo(lcLink, "the connection to %s port %d could not be taken over: %s",
+                   qUtf8Printable(outcome.host), outcome.port,
+                   qUtf8Printable(m_socket->errorString()));
             closeDescriptor(descriptor);
+        }
     }
     reportAttempt(ok, outcome.host, outcome.port);
     outcome.releaseLock();

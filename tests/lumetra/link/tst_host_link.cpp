@@ -1,5 +1,7 @@
 #include "link/host_link.h"
+#include "link/native_connect.h"
 #include "support/link_test_support.h"
+#include "support/log_capture.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -8,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <memory>
 #include <system_error>
 
@@ -15,6 +18,7 @@ using lumetra::HostLink;
 using lumetra::TrafficEntry;
 using lumetra::TrafficLog;
 using lumetra::test::HangingListener;
+using lumetra::test::LogCapture;
 using lumetra::test::ScriptedPinger;
 using State = HostLink::State;
 using Kind = TrafficEntry::Kind;
@@ -93,6 +97,8 @@ private slots:
     void connectsAndCarriesRawBytes();
     void failedConnect_data();
     void failedConnect();
+    void failedConnectLogsWhy_data();
+    void failedConnectLogsWhy();
     void clickDuringAttemptDisconnectsAndAttemptStillReports();
     void unansweredAttemptFailsAtItsTimeOut();
     void readChunkSize_data();
@@ -221,10 +227,18 @@ void TestHostLink::failedConnect()
     LinkFixture fixture;
     fixture.address = address;
     fixture.portText = portText;
+    const LogCapture log;
     fixture.link->toggleConnection();
     QCOMPARE(fixture.link->state(), State::Connecting);
     QTRY_COMPARE_WITH_TIMEOUT(fixture.link->state(), State::Disconnected, attemptTimeoutMs);
     QCOMPARE(fixture.status(), failedText(address));
+    // The worker's reason reaches the log from the worker's thread.
+    const QStringList logged = log.lines("lumetra.link", QtInfoMsg);
+    QVERIFY2(logged.size() == 1 &&
+                 logged.first().startsWith(QStringLiteral("connect to %1 port %2 failed: ")
+                                               .arg(address)
+                                               .arg(QString::fromLatin1(portText).toInt())),
+             qPrintable(log.all()));
     QCOMPARE(fixture.link->livenessPeriod(), 0);
     QVERIFY(!fixture.timer()->isActive());
     QVERIFY(!fixture.link->send(QByteArrayLiteral("\xE0")));
@@ -241,6 +255,49 @@ void TestHostLink::failedConnect()
     }
     QCOMPARE(entries[2].kind, Kind::NotSent);
     QCOMPARE(entries[2].bytes, QByteArrayLiteral("\xE0"));
+}
+
+void TestHostLink::failedConnectLogsWhy_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("reason");
+
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const int closedPort = probe.serverPort();
+    probe.close();
+
+    QTest::newRow("refused") << host << closedPort << qt_error_string(ECONNREFUSED);
+    QTest::newRow("port 0") << host << 0 << QStringLiteral("the port is outside 1 to 65535");
+    QTest::newRow("port above 65535")
+        << host << 70000 << QStringLiteral("the port is outside 1 to 65535");
+    QTest::newRow("empty address")
+        << QString() << 8081 << QStringLiteral("not a dotted IPv4 address");
+    QTest::newRow("host name") << QStringLiteral("localhost") << 8081
+                               << QStringLiteral("not a dotted IPv4 address");
+    // Filled in by the test: the listener that never answers.
+    QTest::newRow("no answer") << host << -1 << QStringLiteral("no answer within 200 ms");
+}
+
+// The status bar only says that an attempt failed; the developer log says why, once.
+void TestHostLink::failedConnectLogsWhy()
+{
+    QFETCH(QString, address);
+    QFETCH(int, port);
+    QFETCH(QString, reason);
+
+    HangingListener hanging;
+    if (port < 0) {
+        QVERIFY(hanging.isValid());
+        port = hanging.port();
+    }
+    const LogCapture log;
+    QCOMPARE(lumetra::connectBlocking(address, port, 200), -1);
+    QCOMPARE(
+        log.lines("lumetra.link", QtInfoMsg),
+        QStringList{
+            QStringLiteral("connect to %1 port %2 failed: %3").arg(address).arg(port).arg(reason)});
 }
 
 void TestHostLink::clickDuringAttemptDisconnectsAndAttemptStillReports()
