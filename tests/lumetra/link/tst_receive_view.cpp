@@ -1,4 +1,5 @@
 #include "link/receive_view.h"
+#include "support/measured_rows.h"
 
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -10,57 +11,18 @@
 #include <vector>
 
 using namespace lumetra;
+using lumetra::test::rowStartsMeasuredOneByOne;
 
 namespace {
-
-// The wrapping rule measured one character at a time with the view's own advances: a row takes
-// characters while they fit, at least one; a line break ends its row and belongs to it; text
-// that ends exactly at a row's end has no empty row after it, a final line break has one.
-std::vector<qsizetype> rowStartsMeasuredOneByOne(const ReceiveView &view)
-{
-    const QString text = view.toPlainText();
-    const qsizetype size = text.size();
-    const int width = view.layoutWidth();
-    std::vector<qsizetype> starts;
-    qsizetype position = 0;
-    for (;;) {
-        starts.push_back(position);
-        qreal x = 0;
-        qsizetype i = position;
-        bool endedByBreak = false;
-        while (i < size) {
-            if (text[i] == u'\n') {
-                ++i;
-                endedByBreak = true;
-                break;
-            }
-            const qreal w = view.advanceAt(i);
-            if (i > position && x + w > width)
-                break;
-            x += w;
-            i += text[i].isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate() ? 2 : 1;
-        }
-        if (i >= size && !endedByBreak)
-            return starts;
-        position = i;
-    }
-}
 
 // Where the view's rows differ from those measured one character at a time, or an empty text. The
 // row of every position is read back as the caret's column that an input method is told.
 QString differenceFromMeasuring(ReceiveView &view)
 {
-    const std::vector<qsizetype> starts = rowStartsMeasuredOneByOne(view);
-    if (view.rowCount() != qsizetype(starts.size()))
-        return QStringLiteral("%1 rows instead of %2").arg(view.rowCount()).arg(starts.size());
-    for (size_t row = 0; row < starts.size(); ++row) {
-        if (view.rowStart(qsizetype(row)) != starts[row]) {
-            return QStringLiteral("row %1 starts at %2 instead of %3")
-                .arg(row)
-                .arg(view.rowStart(qsizetype(row)))
-                .arg(starts[row]);
-        }
-    }
+    const std::vector<qsizetype> starts = rowStartsMeasuredOneByOne(view.rows());
+    if (const QString difference = lumetra::test::differenceFromMeasuring(view.rows(), starts);
+        !difference.isEmpty())
+        return difference;
     size_t row = 0;
     for (qsizetype position = 0; position <= view.toPlainText().size(); ++position) {
         while (row + 1 < starts.size() && starts[row + 1] <= position)
@@ -86,7 +48,7 @@ void setWidthInDigits(ReceiveView &view, qreal digits)
     for (int i = 0; i < int(digits); ++i)
         sum += digit;
     const int width = qCeil(sum + (digits - int(digits)) * digit);
-    view.resize(view.width() + width - view.layoutWidth(), view.height());
+    view.resize(view.width() + width - view.rows().wrapWidth(), view.height());
 }
 
 class PaintCounter : public QObject
@@ -121,6 +83,8 @@ private slots:
     void appendsJoinAtTheEndWhereverTheCaretIs();
     void editing_data();
     void editing();
+    void caretKeys_data();
+    void caretKeys();
     void rowsWrapAndFollowTheWidth();
     void clipboardAndDoubleClick();
     void rowsAgreeWithMeasuringEveryCharacter_data();
@@ -151,13 +115,13 @@ void TestReceiveView::appendsJoinAtTheEndWhereverTheCaretIs()
     QCOMPARE(view.toPlainText(), expected);
     QCOMPARE(view.cursorPosition(), expected.size());
     QVERIFY(!view.hasSelection());
-    QVERIFY(view.rowCount() > 10);
+    QVERIFY(view.rows().rowCount() > 10);
     // The view follows at the next frame.
     QTRY_COMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
 
     view.clear();
     QCOMPARE(view.toPlainText(), QString());
-    QCOMPARE(view.rowCount(), 1);
+    QCOMPARE(view.rows().rowCount(), 1);
 }
 
 void TestReceiveView::editing_data()
@@ -225,6 +189,77 @@ void TestReceiveView::editing()
     QCOMPARE(view.toPlainText(), expected);
 }
 
+void TestReceiveView::caretKeys_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QKeySequence::StandardKey>("key");
+    QTest::addColumn<int>("cursor");   // where the caret goes
+    QTest::addColumn<bool>("selects"); // from where it was
+
+    // Three rows; the caret after the first character of the middle one.
+    const QString rows = QStringLiteral("0123\n4567\n89AB");
+    const struct
+    {
+        const char *name;
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+        int cursor;
+    } moves[] = {
+        {"next character", QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, 7},
+        {"previous character", QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar,
+         5},
+        {"start of the row", QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, 5},
+        {"end of the row", QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, 9},
+        {"start of the text", QKeySequence::MoveToStartOfDocument,
+         QKeySequence::SelectStartOfDocument, 0},
+        {"end of the text", QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument,
+         14},
+        {"row below, same column", QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, 11},
+        {"row above, same column", QKeySequence::MoveToPreviousLine,
+         QKeySequence::SelectPreviousLine, 1},
+        {"a page down, past the last row", QKeySequence::MoveToNextPage,
+         QKeySequence::SelectNextPage, 14},
+        {"a page up, past the first row", QKeySequence::MoveToPreviousPage,
+         QKeySequence::SelectPreviousPage, 0},
+    };
+    for (const auto &move : moves) {
+        QTest::addRow("%s", move.name) << rows << 6 << move.move << move.cursor << false;
+        QTest::addRow("%s, selecting", move.name)
+            << rows << 6 << move.select << move.cursor << true;
+    }
+    const QString pair = QStringLiteral("A😀B");
+    QTest::newRow("over a surrogate pair forwards")
+        << pair << 1 << QKeySequence::MoveToNextChar << 3 << false;
+    QTest::newRow("over a surrogate pair backwards")
+        << pair << 3 << QKeySequence::MoveToPreviousChar << 1 << false;
+    QTest::newRow("next character at the end stays")
+        << pair << 4 << QKeySequence::SelectNextChar << 4 << false;
+}
+
+// Each caret key moves the caret as its name says, and its Shift form selects from where the
+// caret was.
+void TestReceiveView::caretKeys()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QKeySequence::StandardKey, key);
+    QFETCH(int, cursor);
+    QFETCH(bool, selects);
+
+    ReceiveView view;
+    view.resize(363, 157);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.setPlainText(text);
+    view.setCursorPosition(caret);
+    QTest::keySequence(&view, QKeySequence(key));
+    QCOMPARE(view.cursorPosition(), cursor);
+    QCOMPARE(view.selectedText(),
+             selects ? text.mid(qMin(caret, cursor), qAbs(cursor - caret)) : QString());
+    QCOMPARE(view.toPlainText(), text);
+}
+
 void TestReceiveView::rowsWrapAndFollowTheWidth()
 {
     ReceiveView view;
@@ -233,15 +268,15 @@ void TestReceiveView::rowsWrapAndFollowTheWidth()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     const QString code = QString(1000, u'A');
     view.setPlainText(code);
-    const qsizetype narrowRows = view.rowCount();
+    const qsizetype narrowRows = view.rows().rowCount();
     QVERIFY(narrowRows > 5);
 
     view.resize(726, 157);
-    QVERIFY(view.rowCount() < narrowRows);
+    QVERIFY(view.rows().rowCount() < narrowRows);
     QCOMPARE(view.toPlainText(), code);
 
     view.setPlainText(QStringLiteral("12\n34\n"));
-    QCOMPARE(view.rowCount(), 3);
+    QCOMPARE(view.rows().rowCount(), 3);
     view.setPlainText(QStringLiteral("12\r\n34"));
     QCOMPARE(view.toPlainText(), QStringLiteral("12\n34"));
 }
@@ -393,16 +428,16 @@ void TestReceiveView::appendsWithinAFrameAreLaidOutAndPaintedOnce()
     view.viewport()->repaint();
     counter.paints = 0;
 
-    const qsizetype passes = view.layoutPasses();
+    const qsizetype passes = view.rows().layoutPasses();
     const QString piece = hexText(64);
     for (int i = 0; i < 100; ++i)
         view.appendAtEnd(piece);
-    QCOMPARE(view.layoutPasses(), passes);
+    QCOMPARE(view.rows().layoutPasses(), passes);
     QCOMPARE(counter.paints, 0);
 
     QTRY_VERIFY(counter.paints > 0);
     QCOMPARE(counter.paints, 1);
-    QCOMPARE(view.layoutPasses(), passes + 1);
+    QCOMPARE(view.rows().layoutPasses(), passes + 1);
     QVERIFY(view.verticalScrollBar()->maximum() > 0);
     QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
     QCOMPARE(view.toPlainText(), piece.repeated(100));
@@ -414,7 +449,7 @@ void TestReceiveView::emptyingGivesTheMemoryBack()
 {
     ReceiveView view;
     view.resize(363, 157);
-    const qsizetype emptyBytes = view.heldBytes();
+    const qsizetype emptyBytes = view.rows().heldBytes();
     const QString piece = hexText(2048);
     const auto fill = [&] {
         for (int i = 0; i < 512; ++i)
@@ -423,24 +458,25 @@ void TestReceiveView::emptyingGivesTheMemoryBack()
     };
 
     const qsizetype textBytes = fill();
-    QVERIFY(view.rowCount() > 1000);
-    QVERIFY(view.heldBytes() >= textBytes);
+    QVERIFY(view.rows().rowCount() > 1000);
+    QVERIFY(view.rows().heldBytes() >= textBytes);
     QVERIFY2(
-        view.heldBytes() <= textBytes + textBytes / 8 + 4096,
-        qPrintable(QStringLiteral("%1 bytes held for %2").arg(view.heldBytes()).arg(textBytes)));
+        view.rows().heldBytes() <= textBytes + textBytes / 8 + 4096,
+        qPrintable(
+            QStringLiteral("%1 bytes held for %2").arg(view.rows().heldBytes()).arg(textBytes)));
 
     view.clear();
-    QCOMPARE(view.heldBytes(), emptyBytes);
+    QCOMPARE(view.rows().heldBytes(), emptyBytes);
 
     fill();
     view.setPlainText(QStringLiteral("EE"));
-    QVERIFY(view.heldBytes() < emptyBytes + 64);
+    QVERIFY(view.rows().heldBytes() < emptyBytes + 64);
 
     fill();
     view.selectAll();
     QTest::keyClick(&view, Qt::Key_Delete);
     QCOMPARE(view.toPlainText(), QString());
-    QCOMPARE(view.heldBytes(), emptyBytes);
+    QCOMPARE(view.rows().heldBytes(), emptyBytes);
 }
 
 QTEST_MAIN(TestReceiveView)
