@@ -357,21 +357,16 @@ void TestIrDatabase::fileFailuresReachTheLog_data()
     QTest::addColumn<QString>("warning");
     QTest::addColumn<QString>("debug");
 
+    const QString none;
     QTest::newRow("writing into a missing folder") << true << "missing/remote.ir"
-                                                   << "cannot open for writing"
-                                                   << "";
+                                                   << "cannot open for writing" << none;
     QTest::newRow("writing over a folder") << true << ""
-                                           << "cannot open for writing"
-                                           << "";
+                                           << "cannot open for writing" << none;
     QTest::newRow("reading a folder") << false << ""
-                                      << "cannot open"
-                                      << "";
-    QTest::newRow("reading a file not there is no failure") << false << "absent.ir"
-                                                            << ""
-                                                            << "no file";
-    QTest::newRow("writing a new file") << true << "remote.ir"
-                                        << ""
-                                        << "";
+                                      << "cannot open" << none;
+    QTest::newRow("reading a file not there is no failure")
+        << false << "absent.ir" << none << "no file";
+    QTest::newRow("writing a new file") << true << "remote.ir" << none << none;
 }
 
 // A file's failure goes to lumetra.files as a warning that names the file and the system's

@@ -6,6 +6,7 @@
 using lumetra::ReceiveRows;
 using lumetra::test::differenceFromMeasuring;
 using lumetra::test::rowStartsMeasuredOneByOne;
+using lumetra::test::sampleHex;
 
 namespace {
 
@@ -31,22 +32,10 @@ ReceiveRows::Widths widths(qreal scale)
     return [scale](QStringView character) { return fontWidth(character, scale); };
 }
 
-// The width that holds the given number of hex digits, summed as a row sums them.
+// The width that holds the given number of hex digits.
 int widthOfDigits(qreal digits, qreal scale)
 {
-    const qreal digit = fontWidth(u"0", scale);
-    qreal sum = 0;
-    for (int i = 0; i < int(digits); ++i)
-        sum += digit;
-    return qCeil(sum + (digits - int(digits)) * digit);
-}
-
-QString hexText(qsizetype length)
-{
-    QString hex;
-    for (qsizetype i = 0; i < length; ++i)
-        hex += QLatin1Char("0123456789ABCDEF"[(i * 7 + i / 16) % 16]);
-    return hex;
+    return lumetra::test::widthOfDigits(digits, fontWidth(u"0", scale));
 }
 
 } // namespace
@@ -69,71 +58,12 @@ private slots:
 void TestReceiveRows::rowsAgreeWithMeasuringEveryCharacter_data()
 {
     QTest::addColumn<qreal>("scale");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qreal>("digitsPerRow");
-    // An edit puts editText in place of the range; editStart < 0 makes no edit.
-    QTest::addColumn<int>("editStart");
-    QTest::addColumn<int>("editEnd");
-    QTest::addColumn<QString>("editText");
-    QTest::addColumn<QStringList>("appended");
-    QTest::addColumn<qreal>("rewrappedDigitsPerRow"); // 0: no new width
-
-    const QString hex = hexText(1600);
-    const QString highHalf(QChar(0xD83D));
-    const QString lowHalf(QChar(0xDE00));
-    const QStringList noAppends;
-
+    lumetra::test::addRowCaseColumns();
     // Whole pixels, and 1.05 times them: 8.4 for a digit, whose sums are not exact.
     for (const qreal scale : {1.0, 1.05}) {
-        const auto row = [scale](const char *name) {
-            return &QTest::addRow("%s, digits %g wide", name, 8 * scale);
-        };
-        *row("pure hex") << scale << hex << 40.5 << -1 << 0 << "" << QStringList{hex, "AB"} << 23.0;
-        *row("row as wide as 5 digits")
-            << scale << hex << 5.0 << -1 << 0 << "" << QStringList{"0", hex.left(63), "1"} << 64.0;
-        *row("one digit per row") << scale << hex.left(200) << 1.0 << -1 << 0 << ""
-                                  << QStringList{"ABC", "\n", "D"} << 0.0;
-        *row("narrower than a digit") << scale << hex.left(100) + "\n" + hex.left(9) << 0.5 << -1
-                                      << 0 << "" << noAppends << 3.0;
-        *row("hex with a line break") << scale << hex.left(700) + "\n" + hex.left(900) << 40.5 << -1
-                                      << 0 << "" << QStringList{hex} << 17.5;
-        *row("line break right after a full row")
-            << scale << hex.left(40) + "\n" + hex.left(80) + "\n\n" + hex.left(40) << 40.5 << -1
-            << 0 << "" << QStringList{"\n", hex.left(40)} << 0.0;
-        *row("text ending with a line break")
-            << scale << hex.left(120) + "\n"
-            << 40.5 << -1 << 0 << "" << QStringList{"\n", hex.left(50)} << 0.0;
-        *row("line breaks only") << scale << "\n\n\n"
-                                 << 40.5 << -1 << 0 << "" << QStringList{"\n"} << 0.0;
-        *row("wider and narrower ASCII") << scale << hex.left(33) + "WWiiW" + hex.left(400) + "i"
-                                         << 40.5 << -1 << 0 << "" << QStringList{"W", hex} << 7.0;
-        *row("Chinese characters")
-            << scale
-            << hex.left(30) + QStringLiteral("中文字符，接收框") + hex.left(500) +
-                   QStringLiteral("码")
-            << 40.5 << -1 << 0 << "" << QStringList{QStringLiteral("红外"), hex} << 11.0;
-        *row("Chinese text only") << scale << QStringLiteral("中文").repeated(300) << 40.5 << -1
-                                  << 0 << "" << QStringList{QStringLiteral("学习")} << 9.0;
-        *row("a surrogate pair") << scale << hex.left(39) + QStringLiteral("😀") + hex.left(300)
-                                 << 40.5 << -1 << 0 << "" << noAppends << 1.0;
-        *row("a surrogate pair joined by two appends")
-            << scale << hex.left(100) << 40.5 << -1 << 0 << ""
-            << QStringList{"12" + highHalf, lowHalf + "34"} << 0.0;
-        *row("empty text then appends")
-            << scale << "" << 40.5 << -1 << 0 << "" << QStringList{"", "EE", hex, "\n"} << 0.0;
-        *row("typing in the middle")
-            << scale << hex << 40.5 << 805 << 805 << "7" << QStringList{hex.left(33)} << 20.0;
-        *row("Chinese typed in the middle")
-            << scale << hex << 40.5 << 400 << 410 << QStringLiteral("中文")
-            << QStringList{hex.left(33)} << 0.0;
-        *row("deleting across rows") << scale << hex + QStringLiteral("中") + hex << 40.5 << 30
-                                     << 1700 << "" << QStringList{"A", hex} << 13.0;
-        *row("a line break typed in the middle") << scale << hex << 40.5 << 1000 << 1000 << "\n"
-                                                 << QStringList{hex.left(41)} << 0.0;
-        *row("deleting a line break") << scale << hex.left(500) + "\n" + hex.left(500) << 40.5
-                                      << 500 << 501 << "" << QStringList{hex} << 0.0;
-        *row("deleting everything") << scale << hex.left(500) + "\n" + hex.left(500) << 40.5 << 0
-                                    << 1001 << "" << QStringList{"\n", hex} << 0.0;
+        lumetra::test::addRowCases([scale](const char *name) -> QTestData & {
+            return QTest::addRow("%s, digits %g wide", name, 8 * scale) << scale;
+        });
     }
 }
 
@@ -143,13 +73,8 @@ void TestReceiveRows::rowsAgreeWithMeasuringEveryCharacter_data()
 void TestReceiveRows::rowsAgreeWithMeasuringEveryCharacter()
 {
     QFETCH(qreal, scale);
-    QFETCH(QString, text);
-    QFETCH(qreal, digitsPerRow);
-    QFETCH(int, editStart);
-    QFETCH(int, editEnd);
-    QFETCH(QString, editText);
-    QFETCH(QStringList, appended);
-    QFETCH(qreal, rewrappedDigitsPerRow);
+    const auto [text, digitsPerRow, editStart, editEnd, editText, appended, newDigitsPerRow] =
+        lumetra::test::fetchRowCase();
 
     ReceiveRows rows(widths(scale));
     rows.relayOut(widthOfDigits(digitsPerRow, scale));
@@ -175,8 +100,8 @@ void TestReceiveRows::rowsAgreeWithMeasuringEveryCharacter()
                             difference()));
     }
 
-    if (rewrappedDigitsPerRow > 0) {
-        rows.relayOut(widthOfDigits(rewrappedDigitsPerRow, scale));
+    if (newDigitsPerRow > 0) {
+        rows.relayOut(widthOfDigits(newDigitsPerRow, scale));
         QVERIFY2(difference().isEmpty(), qPrintable("at the new width: " + difference()));
     }
 }
@@ -187,7 +112,7 @@ void TestReceiveRows::runs_data()
     QTest::addColumn<int>("rowCount");
     QTest::addColumn<int>("runCount");
 
-    const QString hex = hexText(100);
+    const QString hex = sampleHex(100);
     // Ten digits to a row throughout.
     QTest::newRow("nothing: one empty row") << QStringList{} << 1 << 1;
     QTest::newRow("a flood in many appends is one run")
@@ -233,8 +158,8 @@ void TestReceiveRows::positionsAndRowsRoundTrip_data()
 {
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("hex wrapped") << hexText(95);
-    QTest::newRow("hex with line breaks") << hexText(23) + "\n\n" + hexText(10) + "\n";
+    QTest::newRow("hex wrapped") << sampleHex(95);
+    QTest::newRow("hex with line breaks") << sampleHex(23) + "\n\n" + sampleHex(10) + "\n";
     QTest::newRow("Chinese and ASCII") << QStringLiteral("AB中文CDEFGHIJ字符KL");
     QTest::newRow("surrogate pairs") << QStringLiteral("😀0123456789😀😀AB");
     QTest::newRow("narrow and wide ASCII") << QStringLiteral("iiiiiiiiiiiiiiiiiiiiWWWWW0");
@@ -284,7 +209,7 @@ void TestReceiveRows::rowsAreLaidOutOnlyWhenAskedFor()
     rows.relayOut(widthOfDigits(10, 1));
     const qsizetype passes = rows.layoutPasses();
     for (int i = 0; i < 100; ++i)
-        rows.append(hexText(7));
+        rows.append(sampleHex(7));
     rows.replace(3, 5, QStringLiteral("中"));
     QCOMPARE(rows.layoutPasses(), passes + 1); // the edit asked where its row is
     QCOMPARE(rows.rowCount(), 70);

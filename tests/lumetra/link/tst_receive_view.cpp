@@ -12,6 +12,7 @@
 
 using namespace lumetra;
 using lumetra::test::rowStartsMeasuredOneByOne;
+using lumetra::test::sampleHex;
 
 namespace {
 
@@ -40,14 +41,19 @@ QString differenceFromMeasuring(ReceiveView &view)
     return QString();
 }
 
+// The box at its size in the main window, shown.
+bool shownAtItsSize(ReceiveView &view)
+{
+    view.resize(363, 157);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view);
+}
+
 // Rows are wrapped at the given number of hex digits' widths, summed as a row sums them.
 void setWidthInDigits(ReceiveView &view, qreal digits)
 {
-    const qreal digit = QFontMetricsF(view.font()).horizontalAdvance(u'0');
-    qreal sum = 0;
-    for (int i = 0; i < int(digits); ++i)
-        sum += digit;
-    const int width = qCeil(sum + (digits - int(digits)) * digit);
+    const int width =
+        lumetra::test::widthOfDigits(digits, QFontMetricsF(view.font()).horizontalAdvance(u'0'));
     view.resize(view.width() + width - view.rows().wrapWidth(), view.height());
 }
 
@@ -64,14 +70,6 @@ protected:
         return false;
     }
 };
-
-QString hexText(qsizetype length)
-{
-    QString hex;
-    for (qsizetype i = 0; i < length; ++i)
-        hex += QLatin1Char("0123456789ABCDEF"[(i * 7 + i / 16) % 16]);
-    return hex;
-}
 
 } // namespace
 
@@ -98,9 +96,7 @@ private slots:
 void TestReceiveView::appendsJoinAtTheEndWhereverTheCaretIs()
 {
     ReceiveView view;
-    view.resize(363, 157);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(shownAtItsSize(view));
 
     QString expected;
     for (int i = 0; i < 200; ++i) {
@@ -248,9 +244,7 @@ void TestReceiveView::caretKeys()
     QFETCH(bool, selects);
 
     ReceiveView view;
-    view.resize(363, 157);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(shownAtItsSize(view));
     view.setPlainText(text);
     view.setCursorPosition(caret);
     QTest::keySequence(&view, QKeySequence(key));
@@ -263,9 +257,7 @@ void TestReceiveView::caretKeys()
 void TestReceiveView::rowsWrapAndFollowTheWidth()
 {
     ReceiveView view;
-    view.resize(363, 157);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(shownAtItsSize(view));
     const QString code = QString(1000, u'A');
     view.setPlainText(code);
     const qsizetype narrowRows = view.rows().rowCount();
@@ -284,9 +276,7 @@ void TestReceiveView::rowsWrapAndFollowTheWidth()
 void TestReceiveView::clipboardAndDoubleClick()
 {
     ReceiveView view;
-    view.resize(363, 157);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(shownAtItsSize(view));
     view.setPlainText(QStringLiteral("0A1B 2C3D"));
 
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, QPoint(8, 8));
@@ -302,64 +292,9 @@ void TestReceiveView::clipboardAndDoubleClick()
 
 void TestReceiveView::rowsAgreeWithMeasuringEveryCharacter_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qreal>("digitsPerRow");
-    // An edit types editText over the range (a line break is typed with Return, an empty text
-    // deletes the range); editStart < 0 makes no edit.
-    QTest::addColumn<int>("editStart");
-    QTest::addColumn<int>("editEnd");
-    QTest::addColumn<QString>("editText");
-    QTest::addColumn<QStringList>("appended");
-    QTest::addColumn<qreal>("resizedDigitsPerRow"); // 0: no resize
-
-    const QString hex = hexText(1600);
-    const QString highHalf(QChar(0xD83D));
-    const QString lowHalf(QChar(0xDE00));
-    const QStringList noAppends;
-
-    QTest::newRow("pure hex") << hex << 40.5 << -1 << 0 << "" << QStringList{hex, "AB"} << 23.0;
-    // Hinted advances are whole 64ths of a pixel, so 64 digits fill a row to the last bit.
-    QTest::newRow("row exactly as wide as 64 digits")
-        << hex << 64.0 << -1 << 0 << "" << QStringList{"0", hex.left(63), "1"} << 7.0;
-    QTest::newRow("one digit per row")
-        << hex.left(200) << 1.0 << -1 << 0 << "" << QStringList{"ABC", "\n", "D"} << 0.0;
-    QTest::newRow("narrower than a digit")
-        << hex.left(100) + "\n" + hex.left(9) << 0.5 << -1 << 0 << "" << noAppends << 3.0;
-    QTest::newRow("hex with a line break") << hex.left(700) + "\n" + hex.left(900) << 40.5 << -1
-                                           << 0 << "" << QStringList{hex} << 17.5;
-    QTest::newRow("line break right after a full row")
-        << hex.left(40) + "\n" + hex.left(80) + "\n\n" + hex.left(40) << 40.5 << -1 << 0 << ""
-        << QStringList{"\n", hex.left(40)} << 0.0;
-    QTest::newRow("text ending with a line break")
-        << hex.left(120) + "\n"
-        << 40.5 << -1 << 0 << "" << QStringList{"\n", hex.left(50)} << 0.0;
-    QTest::newRow("line breaks only") << "\n\n\n"
-                                      << 40.5 << -1 << 0 << "" << QStringList{"\n"} << 0.0;
-    QTest::newRow("Chinese characters")
-        << hex.left(30) + QStringLiteral("中文字符，接收框") + hex.left(500) + QStringLiteral("码")
-        << 40.5 << -1 << 0 << "" << QStringList{QStringLiteral("红外"), hex} << 11.0;
-    QTest::newRow("Chinese text only") << QStringLiteral("中文").repeated(300) << 40.5 << -1 << 0
-                                       << "" << QStringList{QStringLiteral("学习")} << 9.0;
-    QTest::newRow("a surrogate pair") << hex.left(39) + QStringLiteral("😀") + hex.left(300) << 40.5
-                                      << -1 << 0 << "" << noAppends << 1.0;
-    QTest::newRow("a surrogate pair joined by two appends")
-        << hex.left(100) << 40.5 << -1 << 0 << "" << QStringList{"12" + highHalf, lowHalf + "34"}
-        << 0.0;
-    QTest::newRow("tabs and control characters")
-        << hex.left(50) + "\t\t" + QChar(0x01) + hex.left(60) << 40.5 << -1 << 0 << "" << noAppends
-        << 0.0;
-    QTest::newRow("empty text then appends")
-        << "" << 40.5 << -1 << 0 << "" << QStringList{"", "EE", hex, "\n"} << 0.0;
-    QTest::newRow("typing in the middle")
-        << hex << 40.5 << 805 << 805 << "7" << QStringList{hex.left(33)} << 20.0;
-    QTest::newRow("Chinese typed in the middle")
-        << hex << 40.5 << 400 << 410 << QStringLiteral("中文") << QStringList{hex.left(33)} << 0.0;
-    QTest::newRow("deleting across rows") << hex + QStringLiteral("中") + hex << 40.5 << 30 << 1700
-                                          << "" << QStringList{"A", hex} << 13.0;
-    QTest::newRow("a line break typed in the middle") << hex << 40.5 << 1000 << 1000 << "\n"
-                                                      << QStringList{hex.left(41)} << 0.0;
-    QTest::newRow("deleting a line break") << hex.left(500) + "\n" + hex.left(500) << 40.5 << 500
-                                           << 501 << "" << QStringList{hex} << 0.0;
+    // An edit is typed over its range: a line break with Return, an empty text as Delete.
+    lumetra::test::addRowCaseColumns();
+    lumetra::test::addRowCases([](const char *name) -> QTestData & { return QTest::newRow(name); });
 }
 
 // The row table keeps runs of equal rows; whatever the text, width or edits, its rows must be
@@ -367,18 +302,11 @@ void TestReceiveView::rowsAgreeWithMeasuringEveryCharacter_data()
 // before any frame has been shown.
 void TestReceiveView::rowsAgreeWithMeasuringEveryCharacter()
 {
-    QFETCH(QString, text);
-    QFETCH(qreal, digitsPerRow);
-    QFETCH(int, editStart);
-    QFETCH(int, editEnd);
-    QFETCH(QString, editText);
-    QFETCH(QStringList, appended);
-    QFETCH(qreal, resizedDigitsPerRow);
+    const auto [text, digitsPerRow, editStart, editEnd, editText, appended, newDigitsPerRow] =
+        lumetra::test::fetchRowCase();
 
     ReceiveView view;
-    view.resize(363, 157);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(shownAtItsSize(view));
     setWidthInDigits(view, digitsPerRow);
 
     view.setPlainText(text);
@@ -407,8 +335,8 @@ void TestReceiveView::rowsAgreeWithMeasuringEveryCharacter()
                             difference));
     }
 
-    if (resizedDigitsPerRow > 0) {
-        setWidthInDigits(view, resizedDigitsPerRow);
+    if (newDigitsPerRow > 0) {
+        setWidthInDigits(view, newDigitsPerRow);
         difference = differenceFromMeasuring(view);
         QVERIFY2(difference.isEmpty(), qPrintable("after the resize: " + difference));
     }
@@ -419,9 +347,7 @@ void TestReceiveView::rowsAgreeWithMeasuringEveryCharacter()
 void TestReceiveView::appendsWithinAFrameAreLaidOutAndPaintedOnce()
 {
     ReceiveView view;
-    view.resize(363, 157);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(shownAtItsSize(view));
     PaintCounter counter;
     view.viewport()->installEventFilter(&counter);
     // Whatever showing the box asked to paint is painted now.
@@ -429,7 +355,7 @@ void TestReceiveView::appendsWithinAFrameAreLaidOutAndPaintedOnce()
     counter.paints = 0;
 
     const qsizetype passes = view.rows().layoutPasses();
-    const QString piece = hexText(64);
+    const QString piece = sampleHex(64);
     for (int i = 0; i < 100; ++i)
         view.appendAtEnd(piece);
     QCOMPARE(view.rows().layoutPasses(), passes);
@@ -450,7 +376,7 @@ void TestReceiveView::emptyingGivesTheMemoryBack()
     ReceiveView view;
     view.resize(363, 157);
     const qsizetype emptyBytes = view.rows().heldBytes();
-    const QString piece = hexText(2048);
+    const QString piece = sampleHex(2048);
     const auto fill = [&] {
         for (int i = 0; i < 512; ++i)
             view.appendAtEnd(piece);
