@@ -19,7 +19,7 @@ ChannelPanel::ChannelPanel(HostLink &link, const ChannelControls &controls, Chan
     , m_controls(controls)
     , m_memory(memory)
 {
-    for (int channel = 1; channel <= channelCount; ++channel) {
+    for (int channel = 1; channel <= protocol::channelCount; ++channel) {
         connect(m_controls.channelButtons[size_t(channel - 1)], &QAbstractButton::clicked, this,
                 [this, channel] { runChannelStep(channel); });
     }

@@ -20,7 +20,7 @@ class HostLink;
 struct ChannelControls
 {
     QAbstractButton *connectButton = nullptr; // its caption is the link state
-    std::array<QAbstractButton *, channelCount> channelButtons{};
+    std::array<QAbstractButton *, protocol::channelCount> channelButtons{};
     QPlainTextEdit *sendBox = nullptr;
     QAbstractButton *copyCodeBox = nullptr; // ticked: escaped form, else the spaced form
 };

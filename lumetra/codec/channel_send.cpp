@@ -6,8 +6,8 @@ namespace lumetra {
 
 QByteArray ChannelCodeText(int channel)
 {
-    Q_ASSERT(channel >= 1 && channel <= channelCount);
-    return BytesToHexText(QByteArray(1, static_cast<char>(0xE3 + (channel - 1))));
+    Q_ASSERT(channel >= 1 && channel <= protocol::channelCount);
+    return BytesToHexText(protocol::message(protocol::channelCode(channel)));
 }
 
 } // namespace lumetra

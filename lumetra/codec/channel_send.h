@@ -2,11 +2,11 @@
 
 // The channel frame and the state the channel step leaves for the receive path.
 
+#include "link/host_protocol.h"
+
 #include <QByteArray>
 
 namespace lumetra {
-
-constexpr int channelCount = 8;
 
 // What the last channel step left behind: the caption of its button ("IR1" to "IR8", GBK),
 // empty until the first click. The host's acknowledgement names this channel.

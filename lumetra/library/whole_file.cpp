@@ -5,14 +5,36 @@
 
 namespace lumetra {
 
+Q_LOGGING_CATEGORY(lcFiles, "lumetra.files", QtWarningMsg)
+
+namespace {
+
+bool failed(const QString &path, const char *step, const QFileDevice &file)
+{
+    qCWarning(lcFiles, "%s %s: %s", step, qUtf8Printable(path), qUtf8Printable(file.errorString()));
+    return false;
+}
+
+} // namespace
+
 QByteArray readWholeFile(const QString &path)
 {
     if (path.isEmpty())
         return {};
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A file that is not there yet (the settings file at the first start) is no failure.
+    if (!file.exists()) {
+        qCDebug(lcFiles, "no file %s", qUtf8Printable(path));
         return {};
-    return file.readAll();
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        failed(path, "cannot open", file);
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        failed(path, "cannot read", file);
+    return bytes;
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes)
@@ -21,15 +43,18 @@ bool writeWholeFile(const QString &path, const QByteArray &bytes)
         return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return failed(path, "cannot open for writing", file);
     // The bytes go out at the flush; a failure there (disk full) sets the device's error but
     // does not stop commit() from putting the short file in place of the old one.
     if (file.write(bytes) != bytes.size() || !file.flush() ||
         file.error() != QFileDevice::NoError) {
+        failed(path, "cannot write", file);
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return failed(path, "cannot put in place", file);
+    return true;
 }
 
 } // namespace lumetra

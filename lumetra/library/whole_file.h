@@ -1,11 +1,16 @@
 #pragma once
 
-// Files read and written whole, as the IR database and the settings file are.
+// Files read and written whole, as the IR database and the settings file are. What goes wrong
+// with a file, and why (the system's reason), goes to the developer log's lumetra.files
+// category: the tool's own messages name the file at most.
 
 #include <QByteArray>
+#include <QLoggingCategory>
 #include <QString>
 
 namespace lumetra {
+
+Q_DECLARE_LOGGING_CATEGORY(lcFiles)
 
 // The whole content of a file; a missing or unreadable file, or an empty name, gives no bytes.
 QByteArray readWholeFile(const QString &path);

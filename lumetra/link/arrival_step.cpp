@@ -1,5 +1,7 @@
 #include "link/arrival_step.h"
 
+#include "link/host_protocol.h"
+
 namespace lumetra {
 
 ArrivalStep::Outcome ArrivalStep::arrive(const QByteArray &bytes, qint64 nowMs)
@@ -41,7 +43,8 @@ ArrivalStep::Outcome ArrivalStep::settle(qint64 nowMs)
     const std::optional<qint64> due = decisionDue();
     if (!due || nowMs < *due)
         return outcome;
-    outcome.acknowledged = *m_waitingByte == '\0';
+    const char alone = *m_waitingByte;
+    outcome.acknowledged = protocol::isAcknowledgement({&alone, 1});
     m_waitingByte.reset();
     return outcome;
 }

@@ -169,10 +169,13 @@ QString HostLink::caption(State state)
 
 bool HostLink::send(const QByteArray &bytes)
 {
-    const bool sent = m_socket->state() == QAbstractSocket::ConnectedState &&
-                      m_socket->write(bytes) == bytes.size();
+    const bool connected = m_socket->state() == QAbstractSocket::ConnectedState;
+    const bool sent = connected && m_socket->write(bytes) == bytes.size();
     if (sent)
         m_socket->flush();
+    else if (connected)
+        qCInfo(lcLink, "%lld bytes not sent: %s", qlonglong(bytes.size()),
+               qUtf8Printable(m_socket->errorString()));
     m_traffic.recordNow(sent ? TrafficEntry::Kind::Sent : TrafficEntry::Kind::NotSent, bytes);
     return sent;
 }
@@ -244,8 +247,12 @@ void HostLink::finishAttempt(AttemptOutcome &outcome)
     if (ok) {
         const qintptr descriptor = outcome.takeDescriptor();
         ok = m_socket->setSocketDescriptor(descriptor);
-        if (!ok)
+        if (!ok) {
+            qCInfo(lcLink, "the connection to %s port %d could not be taken over: %s",
+                   qUtf8Printable(outcome.host), outcome.port,
+                   qUtf8Printable(m_socket->errorString()));
             closeDescriptor(descriptor);
+        }
     }
     reportAttempt(ok, outcome.host, outcome.port);
     outcome.releaseLock();
@@ -355,13 +362,9 @@ void HostLink::setLivenessPeriod(int periodMs)
 // events, timers and the user's input come in between the pieces of a flood.
 void HostLink::readArrivedData()
 {
-    const qint64 waiting = m_socket->bytesAvailable();
-    if (waiting <= 0)
+    const qint64 take = readChunkSize(m_socket->bytesAvailable());
+    if (take == 0)
         return;
-    qint64 take = std::min(waiting, readChunkSize);
-    // A single byte left on its own would reach the receive path as a piece of one byte.
-    if (waiting - take == 1)
-        take = waiting;
     const QByteArray bytes = m_socket->read(take);
     if (m_socket->bytesAvailable() > 0 && !m_readQueued) {
         m_readQueued = true;

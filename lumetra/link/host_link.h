@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -39,9 +40,21 @@ public:
     // minutes, and the next attempt with it, under the link lock).
     static constexpr int connectTimeoutMs = 21000;
     static constexpr int pingTimeoutMs = 1000;
-    // The most one data arrival hands over. A flood is read in pieces of this size with the
-    // event loop running between them, so no arrival holds the window up for long.
-    static constexpr qint64 readChunkSize = 64 * 1024;
+    // The most one data arrival hands over, but for the byte below. A flood is read in pieces
+    // of this size with the event loop running between them, so no arrival holds the window up
+    // for long.
+    static constexpr qint64 readChunkLimit = 64 * 1024;
+    // How many of the bytes waiting in the socket one data arrival takes: all of them up to
+    // readChunkLimit, and all of them also when that would leave a single byte behind, which
+    // would reach the receive path as a piece of one byte and could be read as a message of
+    // its own.
+    static constexpr qint64 readChunkSize(qint64 available)
+    {
+        if (available <= 0)
+            return 0;
+        const qint64 take = std::min(available, readChunkLimit);
+        return available - take == 1 ? available : take;
+    }
     // What the socket keeps read ahead of the window; beyond it the host waits (TCP flow
     // control) instead of the data piling up in memory.
     static constexpr qint64 readAheadSize = 1024 * 1024;
@@ -97,8 +110,8 @@ public:
 signals:
     void stateChanged(lumetra::HostLink::State state);
     void statusTextChanged(const QString &text);
-    // A run of bytes from the host, at least one and at most readChunkSize (one more when that
-    // would leave a single byte behind); no message boundaries.
+    // A run of bytes from the host, at least one and as many as readChunkSize() takes; no
+    // message boundaries.
     void dataArrived(const QByteArray &bytes);
     void closedByHost();
     // A connect worker has left its attempt's outcome in the shared state (emitted on the

@@ -2,6 +2,6 @@
 
 namespace lumetra {
 
-Q_LOGGING_CATEGORY(lcLink, "lumetra.link")
+Q_LOGGING_CATEGORY(lcLink, "lumetra.link", QtWarningMsg)
 
 } // namespace lumetra

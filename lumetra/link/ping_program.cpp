@@ -1,6 +1,8 @@
 // Running the system's ping program with a deadline, and reading its reply time.
 #include "link/ping_program.h"
 
+#include "link/link_log.h"
+
 #include <QElapsedTimer>
 #include <QList>
 #include <QProcess>
@@ -59,6 +61,9 @@ int runPingProgram(const QString &program, const QString &address, int timeoutMs
     // program that waits longer than it was asked to.
     const bool finished = process.waitForStarted(int(left())) &&
                           process.waitForFinished(int(std::max<qint64>(left(), 1)));
+    if (process.error() == QProcess::FailedToStart)
+        qCInfo(lcLink, "%s did not start: %s", qUtf8Printable(program),
+               qUtf8Printable(process.errorString()));
     if (!finished && process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished();

@@ -4,18 +4,12 @@
 #include "codec/hex_text.h"
 #include "gbk/gbk_text.h"
 #include "link/host_link.h"
+#include "link/host_protocol.h"
 #include "link/receive_view.h"
 
 #include <QAbstractButton>
 
 namespace lumetra {
-
-namespace {
-
-const QByteArray learnStartCommand(1, static_cast<char>(0xE0));
-const QByteArray learnStopCommand(1, static_cast<char>(0xE2));
-
-} // namespace
 
 ReceivePanel::ReceivePanel(HostLink &link, const ReceiveControls &controls,
                            const ChannelMemory &memory, StatusOrder &statusOrder,
@@ -52,12 +46,12 @@ void ReceivePanel::startLearning()
 {
     discardSingleByte();
     m_controls.receiveBox->clear();
-    m_link.send(learnStartCommand);
+    m_link.send(protocol::message(protocol::learnStart));
 }
 
 void ReceivePanel::stopLearning()
 {
-    m_link.send(learnStopCommand);
+    m_link.send(protocol::message(protocol::learnStop));
 }
 
 void ReceivePanel::clearReceived()

@@ -42,6 +42,12 @@ bool isBreakOrSpace(QChar c)
     return c == QLatin1Char('\n') || c.isSpace();
 }
 
+// The ASCII control characters (a tab, a CR the clipboard brought) have no glyph of their own.
+bool isDrawnAsSpace(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
 } // namespace
 
 ReceiveView::ReceiveView(QWidget *parent)
@@ -68,37 +74,39 @@ ReceiveView::ReceiveView(QWidget *parent)
     relayoutAll();
 }
 
+// After an edit: rows, scroll bar and painting catch up at the next frame.
+void ReceiveView::scheduleFrame()
+{
+    if (!m_frameTimer.isActive())
+        m_frameTimer.start();
+}
+
 void ReceiveView::setPlainText(const QString &text)
 {
     // The old text goes with its capacity, and so do the row table's and the positions'.
-    const QString old = std::exchange(m_text, normalizedBreaks(text));
+    const QString old = m_rows.text();
+    m_rows.setText(normalizedBreaks(text));
     m_cursor = m_anchor = 0;
     m_preferredX = -1;
-    rebuildIrregular();
-    std::vector<RowRun>{RowRun{}}.swap(m_runs);
     m_revealCaret = false;
-    markStale(0);
+    scheduleFrame();
     verticalScrollBar()->setValue(0);
-    announceTextChange(0, old, m_text);
+    announceTextChange(0, old, m_rows.text());
     announceCaret();
     emit textChanged();
 }
 
-// Only the append itself: the rows from the last one on are marked stale and laid out at the
-// next frame (or when asked for), so a flood of small arrivals costs little more than its
-// characters.
+// Only the append itself: the rows are laid out at the next frame (or when asked for), so a
+// flood of small arrivals costs little more than its characters.
 void ReceiveView::appendAtEnd(const QString &text)
 {
     if (text.isEmpty())
         return;
-    const qsizetype position = m_text.size();
+    const qsizetype position = m_rows.text().size();
     const QString added = normalizedBreaks(text);
-    markStale(layoutRowCount() - 1);
-    reserveFor(added.size());
-    m_text.append(added);
-    const std::vector<qsizetype> irregular = irregularIn(position, m_text.size());
-    m_irregular.insert(m_irregular.end(), irregular.begin(), irregular.end());
-    m_cursor = m_anchor = m_text.size();
+    m_rows.append(added);
+    scheduleFrame();
+    m_cursor = m_anchor = m_rows.text().size();
     m_preferredX = -1;
     m_revealCaret = true;
     announceTextChange(position, QString(), added);
@@ -109,25 +117,26 @@ void ReceiveView::appendAtEnd(const QString &text)
 void ReceiveView::setCursorPosition(qsizetype position)
 {
     m_preferredX = -1;
-    moveCursor(std::clamp<qsizetype>(position, 0, m_text.size()), false);
+    moveCursor(std::clamp<qsizetype>(position, 0, m_rows.text().size()), false);
 }
 
 QString ReceiveView::selectedText() const
 {
     const qsizetype start = std::min(m_anchor, m_cursor);
-    return m_text.mid(start, std::max(m_anchor, m_cursor) - start);
+    return m_rows.text().mid(start, std::max(m_anchor, m_cursor) - start);
 }
 
 void ReceiveView::setSelection(qsizetype start, qsizetype end)
 {
-    m_anchor = std::clamp<qsizetype>(start, 0, m_text.size());
+    const qsizetype size = m_rows.text().size();
+    m_anchor = std::clamp<qsizetype>(start, 0, size);
     m_preferredX = -1;
-    moveCursor(std::clamp<qsizetype>(end, 0, m_text.size()), true);
+    moveCursor(std::clamp<qsizetype>(end, 0, size), true);
 }
 
 void ReceiveView::selectAll()
 {
-    setSelection(0, m_text.size());
+    setSelection(0, m_rows.text().size());
 }
 
 void ReceiveView::copy() const
@@ -153,69 +162,19 @@ void ReceiveView::paste()
 
 // --- layout -------------------------------------------------------------------------------
 
-qsizetype ReceiveView::unitLength(qsizetype position) const
-{
-    if (position + 1 < m_text.size() && m_text[position].isHighSurrogate() &&
-        m_text[position + 1].isLowSurrogate())
-        return 2;
-    return 1;
-}
-
-qsizetype ReceiveView::previousPosition(qsizetype position) const
-{
-    if (position <= 0)
-        return 0;
-    if (position >= 2 && m_text[position - 1].isLowSurrogate() &&
-        m_text[position - 2].isHighSurrogate())
-        return position - 2;
-    return position - 1;
-}
-
-qreal ReceiveView::advance(qsizetype position) const
-{
-    if (unitLength(position) == 2)
-        return QFontMetricsF(font()).horizontalAdvance(m_text.mid(position, 2));
-    return advanceOf(m_text[position].unicode());
-}
-
-qreal ReceiveView::advanceOf(char16_t c) const
-{
-    if (c < 128)
-        return m_asciiAdvance[c];
-    auto found = m_otherAdvances.constFind(c);
-    if (found == m_otherAdvances.constEnd())
-        found = m_otherAdvances.insert(c, QFontMetricsF(font()).horizontalAdvance(QChar(c)));
-    return *found;
-}
-
-bool ReceiveView::isRegular(char16_t c) const
-{
-    if (c < 128)
-        return m_asciiRegular[c];
-    return m_regularAdvance > 0 && !QChar::isSurrogate(c) && advanceOf(c) == m_regularAdvance;
-}
-
+// The rows take the font's advances; an ASCII control character is drawn as a space, and is
+// as wide as one.
 void ReceiveView::updateMetrics()
 {
     const QFontMetricsF metrics(font());
     m_lineHeight = std::max(1, qCeil(metrics.lineSpacing()));
     m_ascent = qRound(metrics.ascent());
-    const qreal spaceAdvance = metrics.horizontalAdvance(QLatin1Char(' '));
-    for (int c = 0; c < 128; ++c) {
-        m_asciiAdvance[c] = (c < 0x20 || c == 0x7F)
-                                ? spaceAdvance
-                                : metrics.horizontalAdvance(QLatin1Char(char(c)));
-    }
-    m_otherAdvances.clear();
-    // Regular characters advance as far as a hex digit. Were that nothing, a row of them would
-    // never fill; then no character is regular and every row is measured one by one.
-    m_regularAdvance = m_asciiAdvance[u'0'];
-    for (int c = 0; c < 128; ++c) {
-        m_asciiRegular[c] =
-            c != u'\n' && m_regularAdvance > 0 && m_asciiAdvance[c] == m_regularAdvance;
-    }
-    m_regularWidth = -1;
-    rebuildIrregular();
+    m_rows.setWidths([metrics](QStringView character) {
+        if (character.size() == 2)
+            return metrics.horizontalAdvance(character.toString());
+        const QChar c = character.front();
+        return metrics.horizontalAdvance(isDrawnAsSpace(c) ? QChar(u' ') : c);
+    });
 }
 
 int ReceiveView::layoutWidth() const
@@ -223,221 +182,22 @@ int ReceiveView::layoutWidth() const
     return std::max(1, viewport()->width() - 2 * margin);
 }
 
-// The text grows by an eighth when it is full, not by doubling as QString does by itself, so
-// that a flood holds little more than it shows. A large block grows through realloc, which
-// moves its pages rather than copying them. A text shared with a copy someone still holds is
-// copied here too, at this size, rather than by the append at twice it.
-void ReceiveView::reserveFor(qsizetype added)
-{
-    const qsizetype needed = m_text.size() + added;
-    if (needed > m_text.capacity() || !m_text.isDetached())
-        m_text.reserve(needed + needed / 8);
-}
-
-// After a removal: what the text and the positions no longer need goes back, with some room
-// kept so that typing and deleting back and forth does not reallocate each time.
-void ReceiveView::releaseSpareCapacity()
-{
-    if (m_text.isEmpty())
-        m_text = QString();
-    else if (m_text.capacity() - m_text.size() > m_text.size() / 4 + 4096)
-        m_text.squeeze();
-    if (m_irregular.capacity() > 2 * m_irregular.size() + 64)
-        m_irregular.shrink_to_fit();
-}
-
-std::vector<qsizetype> ReceiveView::irregularIn(qsizetype from, qsizetype to) const
-{
-    std::vector<qsizetype> found;
-    const char16_t *text = reinterpret_cast<const char16_t *>(m_text.constData());
-    for (qsizetype i = from; i < to; ++i) {
-        if (!isRegular(text[i]))
-            found.push_back(i);
-    }
-    return found;
-}
-
-void ReceiveView::rebuildIrregular()
-{
-    std::vector<qsizetype> irregular = irregularIn(0, m_text.size());
-    irregular.shrink_to_fit();
-    m_irregular.swap(irregular);
-}
-
-// The positions after an edit move with the text; those inside the replaced range go and the
-// inserted text's own come in.
-void ReceiveView::noteReplacement(qsizetype start, qsizetype removed, qsizetype inserted)
-{
-    const auto first = std::lower_bound(m_irregular.begin(), m_irregular.end(), start);
-    const auto last = std::lower_bound(first, m_irregular.end(), start + removed);
-    for (auto it = last; it != m_irregular.end(); ++it)
-        *it += inserted - removed;
-    const std::vector<qsizetype> added = irregularIn(start, start + inserted);
-    m_irregular.insert(m_irregular.erase(first, last), added.begin(), added.end());
-}
-
-// How many regular characters a row holds: the row loop's own sum, so that the count agrees
-// with measuring such a row character by character.
-qsizetype ReceiveView::regularRowLength(int width) const
-{
-    if (width == m_regularWidth)
-        return m_regularRowLength;
-    qsizetype count = 1;
-    if (m_regularAdvance > 0) {
-        qreal x = m_regularAdvance;
-        while (x + m_regularAdvance <= width) {
-            x += m_regularAdvance;
-            ++count;
-        }
-    }
-    m_regularWidth = width;
-    m_regularRowLength = count;
-    return count;
-}
-
-// One row from its start: it takes characters while they fit, at least one, and a line break
-// ends it and belongs to it. Returns where the next row begins and whether a break ended it.
-std::pair<qsizetype, bool> ReceiveView::measureRow(qsizetype position, int width) const
-{
-    const qsizetype size = m_text.size();
-    qreal x = 0;
-    qsizetype i = position;
-    while (i < size) {
-        if (m_text[i] == QLatin1Char('\n'))
-            return {i + 1, true};
-        const qreal w = advance(i);
-        if (i > position && x + w > width)
-            break;
-        x += w;
-        i += unitLength(i);
-    }
-    return {i, false};
-}
-
-// The row table as it stands, stale rows included; only the layout itself uses it unchecked.
-qsizetype ReceiveView::layoutRowCount() const
-{
-    return m_runs.back().firstRow + m_runs.back().count;
-}
-
-std::vector<ReceiveView::RowRun>::const_iterator ReceiveView::runOfRow(qsizetype row) const
-{
-    const auto after =
-        std::upper_bound(m_runs.cbegin(), m_runs.cend(), row,
-                         [](qsizetype r, const RowRun &run) { return r < run.firstRow; });
-    return std::prev(after);
-}
-
-qsizetype ReceiveView::startOfRow(qsizetype row) const
-{
-    const RowRun &run = *runOfRow(row);
-    return run.start + (row - run.firstRow) * run.length;
-}
-
-// Runs are contiguous, so a run that continues one of the same row length joins it.
-void ReceiveView::appendRun(qsizetype row, qsizetype start, qsizetype length, qsizetype count) const
-{
-    if (!m_runs.empty()) {
-        RowRun &last = m_runs.back();
-        Q_ASSERT(last.firstRow + last.count == row &&
-                 last.start + last.count * last.length == start);
-        if (last.length == length) {
-            last.count += count;
-            return;
-        }
-    }
-    m_runs.push_back({row, start, length, count});
-}
-
-// Lays out the rows from the given one, which begins at the given position, to the end of the
-// text. Between two irregular characters every row holds the same number of characters, so a
-// stretch of regular text becomes one run whatever its length, and only a row that reaches an
-// irregular character is measured character by character. The cost is that of the irregular
-// characters and the runs, not of the text.
-void ReceiveView::layOutRows(qsizetype row, qsizetype position) const
-{
-    const qsizetype size = m_text.size();
-    const int width = m_tableWidth;
-    const qsizetype perRow = regularRowLength(width);
-    auto irregular = std::lower_bound(m_irregular.cbegin(), m_irregular.cend(), position);
-    for (;;) {
-        if (irregular == m_irregular.cend()) {
-            // Regular characters to the end: the last row takes what is left of them, and an
-            // empty text, or one that ends with a line break, ends with an empty row.
-            const qsizetype rows = std::max<qsizetype>(1, (size - position + perRow - 1) / perRow);
-            appendRun(row, position, perRow, rows);
-            return;
-        }
-        // A row that starts at least perRow + 1 characters before the irregular one is full
-        // and followed by a regular character that does not fit.
-        const qsizetype regular = *irregular - position;
-        const qsizetype fullRows = regular > perRow ? (regular - 1) / perRow : 0;
-        if (fullRows > 0) {
-            appendRun(row, position, perRow, fullRows);
-            row += fullRows;
-            position += fullRows * perRow;
-        }
-        const auto [next, endedByBreak] = measureRow(position, width);
-        appendRun(row, position, next - position, 1);
-        if (next >= size && !endedByBreak)
-            return;
-        ++row;
-        position = next;
-        irregular = std::lower_bound(irregular, m_irregular.cend(), position);
-    }
-}
-
-// Rows before the given one keep their starts; from it on the table is laid out again.
-// Appending lays out only the last row and what follows, so its cost is that of the new text.
-void ReceiveView::layoutFromRow(qsizetype row) const
-{
-    row = std::clamp<qsizetype>(row, 0, layoutRowCount() - 1);
-    const auto run = runOfRow(row);
-    const qsizetype position = startOfRow(row);
-    const auto index = size_t(run - m_runs.cbegin());
-    if (row > run->firstRow) {
-        m_runs[index].count = row - run->firstRow;
-        m_runs.resize(index + 1);
-    } else {
-        m_runs.resize(index);
-    }
-    layOutRows(row, position);
-    if (m_runs.capacity() > 2 * m_runs.size() + 16)
-        m_runs.shrink_to_fit();
-}
-
-void ReceiveView::markStale(qsizetype row)
-{
-    m_staleRow = m_staleRow < 0 ? row : std::min(m_staleRow, row);
-    if (!m_frameTimer.isActive())
-        m_frameTimer.start();
-}
-
-void ReceiveView::ensureLayout() const
-{
-    if (m_staleRow < 0)
-        return;
-    layoutFromRow(std::exchange(m_staleRow, -1));
-    m_scrollBarStale = true;
-    ++m_layoutPasses;
-}
-
 // Everything a frame brings up to date besides painting: the rows, the scroll bar and a scroll
 // to the caret that is still owed. What depends on the scroll position asks for it first.
 void ReceiveView::ensureFrame() const
 {
-    ensureLayout();
-    if (std::exchange(m_scrollBarStale, false))
+    m_rows.layOut();
+    if (m_rows.layoutPasses() != m_scrollBarPass)
         updateScrollBar();
     if (std::exchange(m_revealCaret, false))
-        scrollToRow(rowOf(m_cursor));
+        scrollToRow(m_rows.rowOf(m_cursor));
 }
 
 void ReceiveView::showFrame()
 {
     // The viewport can change width without a resize of the box (a style with other scroll
     // bars); the table follows at the next frame.
-    if (layoutWidth() != m_tableWidth)
+    if (layoutWidth() != m_rows.wrapWidth())
         relayoutAll();
     ensureFrame();
     viewport()->update();
@@ -448,82 +208,16 @@ void ReceiveView::showFrame()
 void ReceiveView::relayoutAll()
 {
     ensureFrame();
-    const qsizetype topPosition =
-        rowStart(std::clamp<qsizetype>(verticalScrollBar()->value(), 0, rowCount() - 1));
-    m_tableWidth = layoutWidth();
-    m_runs.clear();
-    layOutRows(0, 0);
-    m_runs.shrink_to_fit();
-    ++m_layoutPasses;
+    const qsizetype topPosition = m_rows.rowStart(
+        std::clamp<qsizetype>(verticalScrollBar()->value(), 0, m_rows.rowCount() - 1));
+    m_rows.relayOut(layoutWidth());
     updateScrollBar();
-    verticalScrollBar()->setValue(int(rowOf(topPosition)));
-}
-
-qsizetype ReceiveView::rowCount() const
-{
-    ensureLayout();
-    return layoutRowCount();
-}
-
-qsizetype ReceiveView::rowStart(qsizetype row) const
-{
-    ensureLayout();
-    return startOfRow(row);
-}
-
-qsizetype ReceiveView::rowOf(qsizetype position) const
-{
-    ensureLayout();
-    if (position <= 0)
-        return 0;
-    const auto after =
-        std::upper_bound(m_runs.cbegin(), m_runs.cend(), position,
-                         [](qsizetype p, const RowRun &run) { return p < run.start; });
-    const RowRun &run = *std::prev(after);
-    const qsizetype inRun = run.length > 0 ? (position - run.start) / run.length : 0;
-    return run.firstRow + std::min(inRun, run.count - 1);
-}
-
-qsizetype ReceiveView::rowEnd(qsizetype row) const
-{
-    if (row + 1 >= rowCount())
-        return m_text.size();
-    const qsizetype next = rowStart(row + 1);
-    return m_text[next - 1] == QLatin1Char('\n') ? next - 1 : next;
-}
-
-// Where the next row begins: unlike rowEnd(), a row's line break belongs to the row.
-qsizetype ReceiveView::rowLimit(qsizetype row) const
-{
-    return row + 1 >= rowCount() ? m_text.size() : rowStart(row + 1);
-}
-
-// Where a position of the given row is drawn; the end of a wrapped row is the same position
-// as the start of the next, so the row has to be named.
-qreal ReceiveView::xInRow(qsizetype row, qsizetype position) const
-{
-    qreal x = margin;
-    for (qsizetype i = rowStart(row); i < position; i += unitLength(i))
-        x += advance(i);
-    return x;
+    verticalScrollBar()->setValue(int(m_rows.rowOf(topPosition)));
 }
 
 qreal ReceiveView::xOf(qsizetype position) const
 {
-    return xInRow(rowOf(position), position);
-}
-
-qsizetype ReceiveView::positionInRow(qsizetype row, qreal x) const
-{
-    const qsizetype end = rowEnd(row);
-    qreal left = margin;
-    for (qsizetype i = rowStart(row); i < end; i += unitLength(i)) {
-        const qreal w = advance(i);
-        if (x < left + w / 2)
-            return i;
-        left += w;
-    }
-    return end;
+    return m_rows.xInRow(m_rows.rowOf(position), position, margin);
 }
 
 qsizetype ReceiveView::positionAt(const QPoint &point) const
@@ -533,9 +227,9 @@ qsizetype ReceiveView::positionAt(const QPoint &point) const
     const qsizetype row = verticalScrollBar()->value() + (offset < 0 ? -1 : offset / m_lineHeight);
     if (row < 0)
         return 0;
-    if (row >= rowCount())
-        return m_text.size();
-    return positionInRow(row, point.x());
+    if (row >= m_rows.rowCount())
+        return m_rows.text().size();
+    return m_rows.positionInRow(row, point.x(), margin);
 }
 
 // The cell a character is drawn in, in viewport coordinates; a line break is drawn as a space
@@ -543,9 +237,9 @@ qsizetype ReceiveView::positionAt(const QPoint &point) const
 QRectF ReceiveView::characterBox(qsizetype position) const
 {
     ensureFrame();
-    const qsizetype row = rowOf(position);
+    const qsizetype row = m_rows.rowOf(position);
     const int y = margin + int(row - verticalScrollBar()->value()) * m_lineHeight;
-    return QRectF(xInRow(row, position), y, advance(position), m_lineHeight);
+    return QRectF(m_rows.xInRow(row, position, margin), y, m_rows.advance(position), m_lineHeight);
 }
 
 // The character whose cell holds the point, or -1 where no character is drawn.
@@ -556,16 +250,9 @@ qsizetype ReceiveView::characterAt(const QPointF &point) const
         return -1;
     const qsizetype row =
         verticalScrollBar()->value() + qsizetype(point.y() - margin) / m_lineHeight;
-    if (row >= rowCount())
+    if (row >= m_rows.rowCount())
         return -1;
-    qreal left = margin;
-    for (qsizetype i = rowStart(row), limit = rowLimit(row); i < limit; i += unitLength(i)) {
-        const qreal w = advance(i);
-        if (point.x() >= left && point.x() < left + w)
-            return i;
-        left += w;
-    }
-    return -1;
+    return m_rows.characterInRow(row, point.x(), margin);
 }
 
 int ReceiveView::visibleRows() const
@@ -577,9 +264,10 @@ void ReceiveView::updateScrollBar() const
 {
     QScrollBar *bar = verticalScrollBar();
     const int rows = visibleRows();
-    bar->setRange(0, int(std::max<qsizetype>(0, rowCount() - rows)));
+    bar->setRange(0, int(std::max<qsizetype>(0, m_rows.rowCount() - rows)));
     bar->setPageStep(rows);
     bar->setSingleStep(1);
+    m_scrollBarPass = m_rows.layoutPasses();
 }
 
 void ReceiveView::scrollToRow(qsizetype row) const
@@ -600,15 +288,7 @@ void ReceiveView::ensureRowVisible(qsizetype row)
 void ReceiveView::ensureCursorVisible()
 {
     ensureFrame();
-    scrollToRow(rowOf(m_cursor));
-}
-
-qsizetype ReceiveView::heldBytes() const
-{
-    ensureLayout();
-    return m_text.capacity() * qsizetype(sizeof(QChar)) +
-           qsizetype(m_runs.capacity() * sizeof(RowRun) +
-                     m_irregular.capacity() * sizeof(qsizetype));
+    scrollToRow(m_rows.rowOf(m_cursor));
 }
 
 // --- editing ------------------------------------------------------------------------------
@@ -633,21 +313,16 @@ void ReceiveView::replaceSelection(const QString &typed)
     const qsizetype end = std::max(m_anchor, m_cursor);
     if (start == end && text.isEmpty())
         return;
-    // The row before the edit may take in what now follows it, so it is laid out again too.
-    const qsizetype firstRow = std::max<qsizetype>(0, rowOf(start) - 1);
-    const QString removed = QAccessible::isActive() ? m_text.mid(start, end - start) : QString();
-    reserveFor(text.size() - (end - start));
-    m_text.replace(start, end - start, text);
-    noteReplacement(start, end - start, text.size());
-    if (text.size() < end - start)
-        releaseSpareCapacity();
+    const QString removed =
+        QAccessible::isActive() ? m_rows.text().mid(start, end - start) : QString();
+    m_rows.replace(start, end, text);
     m_cursor = m_anchor = start + text.size();
     m_preferredX = -1;
     m_revealCaret = true;
-    markStale(firstRow);
+    scheduleFrame();
     // Read back what went in, so that clients hear of the text as it is kept.
     if (QAccessible::isActive())
-        announceTextChange(start, removed, m_text.sliced(start, m_cursor - start));
+        announceTextChange(start, removed, m_rows.text().sliced(start, m_cursor - start));
     announceCaret();
     emit textChanged();
 }
@@ -656,8 +331,9 @@ void ReceiveView::replaceSelection(const QString &typed)
 // selection, which is then replaced.
 void ReceiveView::replaceRange(qsizetype start, qsizetype end, const QString &text)
 {
-    start = std::clamp<qsizetype>(start, 0, m_text.size());
-    end = std::clamp<qsizetype>(end, 0, m_text.size());
+    const qsizetype size = m_rows.text().size();
+    start = std::clamp<qsizetype>(start, 0, size);
+    end = std::clamp<qsizetype>(end, 0, size);
     if (start == end && text.isEmpty())
         return;
     m_anchor = std::min(start, end);
@@ -717,77 +393,129 @@ void ReceiveView::announceCaret()
     }
 }
 
+void ReceiveView::moveCaret(CaretMove move, bool keepAnchor)
+{
+    const QString &text = m_rows.text();
+    const qsizetype row = m_rows.rowOf(m_cursor);
+    qsizetype across = -1; // the position a move along the text goes to
+    qsizetype down = 0;    // the rows a move up or down goes by
+    switch (move) {
+    case CaretMove::NextCharacter:
+        across = m_cursor < text.size() ? m_cursor + m_rows.unitLength(m_cursor) : m_cursor;
+        break;
+    case CaretMove::PreviousCharacter:
+        across = m_rows.previousPosition(m_cursor);
+        break;
+    case CaretMove::RowStart:
+        across = m_rows.rowStart(row);
+        break;
+    case CaretMove::RowEnd:
+        across = m_rows.rowEnd(row);
+        break;
+    case CaretMove::TextStart:
+        across = 0;
+        break;
+    case CaretMove::TextEnd:
+        across = text.size();
+        break;
+    case CaretMove::NextRow:
+        down = 1;
+        break;
+    case CaretMove::PreviousRow:
+        down = -1;
+        break;
+    case CaretMove::NextPage:
+        down = visibleRows();
+        break;
+    case CaretMove::PreviousPage:
+        down = -visibleRows();
+        break;
+    }
+    if (across >= 0) {
+        m_preferredX = -1;
+        moveCursor(across, keepAnchor);
+        return;
+    }
+    // Up and down keep the column the caret had before the first of them.
+    if (m_preferredX < 0)
+        m_preferredX = xOf(m_cursor);
+    const qsizetype target = row + down;
+    qsizetype position;
+    if (target < 0)
+        position = 0;
+    else if (target >= m_rows.rowCount())
+        position = text.size();
+    else
+        position = m_rows.positionInRow(target, m_preferredX, margin);
+    moveCursor(position, keepAnchor);
+}
+
 void ReceiveView::keyPressEvent(QKeyEvent *event)
 {
-    const qsizetype row = rowOf(m_cursor);
-    const auto verticalMove = [&](qsizetype rows, bool keep) {
-        if (m_preferredX < 0)
-            m_preferredX = xOf(m_cursor);
-        const qsizetype target = row + rows;
-        qsizetype position;
-        if (target < 0)
-            position = 0;
-        else if (target >= rowCount())
-            position = m_text.size();
-        else
-            position = positionInRow(target, m_preferredX);
-        moveCursor(position, keep);
+    // The edit keys, then the caret keys, each with its Shift form (Select…) that extends the
+    // selection; the first that matches wins, as a platform may give one key two meanings
+    // (Shift+Delete cuts on X11).
+    static constexpr struct
+    {
+        QKeySequence::StandardKey key;
+        void (*run)(ReceiveView &view);
+    } editKeys[] = {
+        {QKeySequence::SelectAll, [](ReceiveView &view) { view.selectAll(); }},
+        {QKeySequence::Copy, [](ReceiveView &view) { view.copy(); }},
+        {QKeySequence::Cut, [](ReceiveView &view) { view.cut(); }},
+        {QKeySequence::Paste, [](ReceiveView &view) { view.paste(); }},
     };
-    const auto horizontalMove = [&](qsizetype position, bool keep) {
-        m_preferredX = -1;
-        moveCursor(position, keep);
+    static constexpr struct
+    {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+        CaretMove to;
+    } caretKeys[] = {
+        {QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, CaretMove::NextCharacter},
+        {QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar,
+         CaretMove::PreviousCharacter},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, CaretMove::RowStart},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, CaretMove::RowEnd},
+        {QKeySequence::MoveToStartOfDocument, QKeySequence::SelectStartOfDocument,
+         CaretMove::TextStart},
+        {QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument, CaretMove::TextEnd},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, CaretMove::NextRow},
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine,
+         CaretMove::PreviousRow},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, CaretMove::NextPage},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage,
+         CaretMove::PreviousPage},
     };
 
-    if (event == QKeySequence::SelectAll) {
-        selectAll();
-    } else if (event == QKeySequence::Copy) {
-        copy();
-    } else if (event == QKeySequence::Cut) {
-        cut();
-    } else if (event == QKeySequence::Paste) {
-        paste();
-    } else if (event == QKeySequence::MoveToNextChar || event == QKeySequence::SelectNextChar) {
-        horizontalMove(std::min(m_text.size(),
-                                m_cursor + (m_cursor < m_text.size() ? unitLength(m_cursor) : 0)),
-                       event == QKeySequence::SelectNextChar);
-    } else if (event == QKeySequence::MoveToPreviousChar ||
-               event == QKeySequence::SelectPreviousChar) {
-        horizontalMove(previousPosition(m_cursor), event == QKeySequence::SelectPreviousChar);
-    } else if (event == QKeySequence::MoveToStartOfLine ||
-               event == QKeySequence::SelectStartOfLine) {
-        horizontalMove(rowStart(row), event == QKeySequence::SelectStartOfLine);
-    } else if (event == QKeySequence::MoveToEndOfLine || event == QKeySequence::SelectEndOfLine) {
-        horizontalMove(rowEnd(row), event == QKeySequence::SelectEndOfLine);
-    } else if (event == QKeySequence::MoveToStartOfDocument ||
-               event == QKeySequence::SelectStartOfDocument) {
-        horizontalMove(0, event == QKeySequence::SelectStartOfDocument);
-    } else if (event == QKeySequence::MoveToEndOfDocument ||
-               event == QKeySequence::SelectEndOfDocument) {
-        horizontalMove(m_text.size(), event == QKeySequence::SelectEndOfDocument);
-    } else if (event == QKeySequence::MoveToNextLine || event == QKeySequence::SelectNextLine) {
-        verticalMove(1, event == QKeySequence::SelectNextLine);
-    } else if (event == QKeySequence::MoveToPreviousLine ||
-               event == QKeySequence::SelectPreviousLine) {
-        verticalMove(-1, event == QKeySequence::SelectPreviousLine);
-    } else if (event == QKeySequence::MoveToNextPage || event == QKeySequence::SelectNextPage) {
-        verticalMove(visibleRows(), event == QKeySequence::SelectNextPage);
-    } else if (event == QKeySequence::MoveToPreviousPage ||
-               event == QKeySequence::SelectPreviousPage) {
-        verticalMove(-visibleRows(), event == QKeySequence::SelectPreviousPage);
-    } else if (event == QKeySequence::Delete) {
-        if (!hasSelection() && m_cursor < m_text.size())
-            m_cursor += unitLength(m_cursor);
+    event->accept();
+    for (const auto &edit : editKeys) {
+        if (event->matches(edit.key)) {
+            edit.run(*this);
+            return;
+        }
+    }
+    for (const auto &caret : caretKeys) {
+        const bool select = event->matches(caret.select);
+        if (select || event->matches(caret.move)) {
+            moveCaret(caret.to, select);
+            return;
+        }
+    }
+    const QString &text = m_rows.text();
+    if (event->matches(QKeySequence::Delete)) {
+        if (!hasSelection() && m_cursor < text.size())
+            m_cursor += m_rows.unitLength(m_cursor);
         replaceSelection(QString());
     } else if (event->key() == Qt::Key_Backspace) {
         if (!hasSelection())
-            m_cursor = previousPosition(m_cursor);
+            m_cursor = m_rows.previousPosition(m_cursor);
         replaceSelection(QString());
     } else if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         replaceSelection(QStringLiteral("\n"));
     } else {
-        const QString text = event->text();
+        const QString typed = event->text();
         const bool printable =
-            !text.isEmpty() && std::none_of(text.begin(), text.end(), [](QChar c) {
+            !typed.isEmpty() && std::none_of(typed.begin(), typed.end(), [](QChar c) {
                 return c.category() == QChar::Other_Control;
             });
         // Ctrl with Alt is AltGr on some keyboards and types a character; Ctrl alone is a
@@ -799,9 +527,8 @@ void ReceiveView::keyPressEvent(QKeyEvent *event)
             QAbstractScrollArea::keyPressEvent(event);
             return;
         }
-        replaceSelection(text);
+        replaceSelection(typed);
     }
-    event->accept();
 }
 
 void ReceiveView::mousePressEvent(QMouseEvent *event)
@@ -829,12 +556,13 @@ void ReceiveView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton)
         return;
+    const QString &text = m_rows.text();
     const qsizetype position = positionAt(event->position().toPoint());
     qsizetype start = position;
-    while (start > 0 && !isBreakOrSpace(m_text[start - 1]))
+    while (start > 0 && !isBreakOrSpace(text[start - 1]))
         --start;
     qsizetype end = position;
-    while (end < m_text.size() && !isBreakOrSpace(m_text[end]))
+    while (end < text.size() && !isBreakOrSpace(text[end]))
         ++end;
     m_dragging = false;
     setSelection(start, end);
@@ -864,7 +592,7 @@ void ReceiveView::inputMethodEvent(QInputMethodEvent *event)
 
 QVariant ReceiveView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    const qsizetype row = rowOf(m_cursor);
+    const qsizetype row = m_rows.rowOf(m_cursor);
     switch (query) {
     case Qt::ImEnabled:
         return true;
@@ -875,9 +603,9 @@ QVariant ReceiveView::inputMethodQuery(Qt::InputMethodQuery query) const
                      QSize(1, m_lineHeight));
     }
     case Qt::ImCursorPosition:
-        return int(m_cursor - rowStart(row));
+        return int(m_cursor - m_rows.rowStart(row));
     case Qt::ImSurroundingText:
-        return m_text.mid(rowStart(row), rowEnd(row) - rowStart(row));
+        return m_rows.text().mid(m_rows.rowStart(row), m_rows.rowEnd(row) - m_rows.rowStart(row));
     default:
         return QAbstractScrollArea::inputMethodQuery(query);
     }
@@ -892,7 +620,7 @@ void ReceiveView::contextMenuEvent(QContextMenuEvent *event)
         ->setEnabled(!QGuiApplication::clipboard()->text().isEmpty());
     menu.addSeparator();
     menu.addAction(QStringLiteral("全选"), this, &ReceiveView::selectAll)
-        ->setEnabled(!m_text.isEmpty());
+        ->setEnabled(!m_rows.text().isEmpty());
     menu.exec(event->globalPos());
 }
 
@@ -922,11 +650,11 @@ void ReceiveView::changeEvent(QEvent *event)
 
 void ReceiveView::drawRow(QPainter &painter, qsizetype row, int y) const
 {
-    const qsizetype start = rowStart(row);
-    const qsizetype end = rowEnd(row);
-    QString shown = m_text.mid(start, end - start);
+    const qsizetype start = m_rows.rowStart(row);
+    const qsizetype end = m_rows.rowEnd(row);
+    QString shown = m_rows.text().mid(start, end - start);
     for (QChar &c : shown) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+        if (isDrawnAsSpace(c))
             c = QLatin1Char(' ');
     }
     const int baseline = y + m_ascent;
@@ -936,8 +664,8 @@ void ReceiveView::drawRow(QPainter &painter, qsizetype row, int y) const
     const qsizetype selStart = std::max(std::min(m_anchor, m_cursor), start);
     const qsizetype selEnd = std::min(std::max(m_anchor, m_cursor), end);
     if (selStart < selEnd) {
-        const qreal left = xInRow(row, selStart);
-        const qreal right = xInRow(row, selEnd);
+        const qreal left = m_rows.xInRow(row, selStart, margin);
+        const qreal right = m_rows.xInRow(row, selEnd, margin);
         painter.fillRect(QRectF(left, y, right - left, m_lineHeight),
                          palette().color(QPalette::Highlight));
         painter.setPen(palette().color(QPalette::HighlightedText));
@@ -951,11 +679,11 @@ void ReceiveView::paintEvent(QPaintEvent *)
     QPainter painter(viewport());
     painter.setFont(font());
     const qsizetype first = verticalScrollBar()->value();
-    const qsizetype last = std::min(rowCount(), first + visibleRows() + 1);
+    const qsizetype last = std::min(m_rows.rowCount(), first + visibleRows() + 1);
     for (qsizetype row = first; row < last; ++row)
         drawRow(painter, row, margin + int(row - first) * m_lineHeight);
 
-    const qsizetype cursorRow = rowOf(m_cursor);
+    const qsizetype cursorRow = m_rows.rowOf(m_cursor);
     if (hasFocus() && cursorRow >= first && cursorRow < last) {
         const int x = qRound(xOf(m_cursor));
         const int y = margin + int(cursorRow - first) * m_lineHeight;

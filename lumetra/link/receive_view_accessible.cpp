@@ -150,7 +150,7 @@ public:
                       endOffset);
     }
 
-    // Screen coordinates, from the view's row table and advances.
+    // Screen coordinates, from the view's rows and advances.
     QRect characterRect(int offset) const override
     {
         if (offset < 0 || offset >= content().size())
@@ -171,8 +171,8 @@ public:
     {
         const qsizetype size = content().size();
         // The start wins when both ends do not fit.
-        view()->ensureRowVisible(view()->rowOf(std::clamp<qsizetype>(endIndex, 0, size)));
-        view()->ensureRowVisible(view()->rowOf(std::clamp<qsizetype>(startIndex, 0, size)));
+        view()->ensureRowVisible(rows().rowOf(std::clamp<qsizetype>(endIndex, 0, size)));
+        view()->ensureRowVisible(rows().rowOf(std::clamp<qsizetype>(startIndex, 0, size)));
     }
 
     // One font and one colour throughout, so the attributes run over the whole text.
@@ -215,7 +215,8 @@ public:
 
 private:
     ReceiveView *view() const { return static_cast<ReceiveView *>(widget()); }
-    const QString &content() const { return view()->m_text; }
+    const ReceiveRows &rows() const { return view()->m_rows; }
+    const QString &content() const { return rows().text(); }
 
     // By convention -2 asks about the caret and -1 about the end of the text.
     qsizetype resolved(int offset) const
@@ -236,7 +237,7 @@ private:
         return content().mid(range.first, range.second - range.first);
     }
 
-    Range rowRange(qsizetype row) const { return {view()->rowStart(row), view()->rowLimit(row)}; }
+    Range rowRange(qsizetype row) const { return {rows().rowStart(row), rows().rowLimit(row)}; }
 
     // A paragraph runs up to and with its line break.
     Range paragraphAt(qsizetype position) const
@@ -252,7 +253,7 @@ private:
         const qsizetype size = content().size();
         switch (type) {
         case QAccessible::LineBoundary:
-            return rowRange(view()->rowOf(position));
+            return rowRange(rows().rowOf(position));
         case QAccessible::ParagraphBoundary:
             return paragraphAt(position);
         case QAccessible::NoBoundary:
@@ -276,7 +277,7 @@ private:
         if (type == QAccessible::NoBoundary)
             return noRange;
         if (type == QAccessible::LineBoundary) {
-            const qsizetype row = view()->rowOf(position);
+            const qsizetype row = rows().rowOf(position);
             return row > 0 ? rowRange(row - 1) : noRange;
         }
         const Range at = segmentAt(position, type);
@@ -289,8 +290,8 @@ private:
         if (type == QAccessible::NoBoundary)
             return noRange;
         if (type == QAccessible::LineBoundary) {
-            const qsizetype row = view()->rowOf(position);
-            return row + 1 < view()->rowCount() ? rowRange(row + 1) : noRange;
+            const qsizetype row = rows().rowOf(position);
+            return row + 1 < rows().rowCount() ? rowRange(row + 1) : noRange;
         }
         const Range at = segmentAt(position, type);
         const qsizetype size = content().size();

@@ -40,7 +40,11 @@ std::optional<in_addr> resolveIpv4(const QString &address)
     addrinfo hints{};
     hints.ai_family = AF_INET;
     addrinfo *found = nullptr;
-    if (::getaddrinfo(text.constData(), nullptr, &hints, &found) != 0 || found == nullptr)
+    if (const int error = ::getaddrinfo(text.constData(), nullptr, &hints, &found); error != 0) {
+        qCInfo(lcLink, "cannot resolve %s: %s", text.constData(), ::gai_strerror(error));
+        return std::nullopt;
+    }
+    if (found == nullptr)
         return std::nullopt;
     result = reinterpret_cast<const sockaddr_in *>(found->ai_addr)->sin_addr;
     ::freeaddrinfo(found);
@@ -145,8 +149,10 @@ private:
         to.sin_family = AF_INET;
         to.sin_addr = target;
         if (::sendto(fd, request.data(), request.size(), 0, reinterpret_cast<sockaddr *>(&to),
-                     sizeof to) != static_cast<ssize_t>(request.size()))
+                     sizeof to) != static_cast<ssize_t>(request.size())) {
+            qCInfo(lcLink, "echo request not sent: %s", qUtf8Printable(qt_error_string(errno)));
             return -1;
+        }
 
         std::array<unsigned char, 1500> reply{};
         for (;;) {

@@ -1,6 +1,7 @@
 #include "link/traffic_text.h"
 
 #include "gbk/gbk_text.h"
+#include "link/host_protocol.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -9,27 +10,19 @@ namespace lumetra {
 
 namespace {
 
-constexpr unsigned char learnStartCommand = 0xE0;
-constexpr unsigned char learnStopCommand = 0xE2;
-constexpr unsigned char firstChannelCode = 0xE3;
-constexpr unsigned char lastChannelCode = 0xEA;
-
 // What the tool means by a run it sends: every send of the tool is one learn command or one
 // channel frame.
 QString sentMeaning(const QByteArray &bytes)
 {
     if (bytes.isEmpty())
         return {};
-    const auto first = static_cast<unsigned char>(bytes.front());
-    if (bytes.size() == 1 && first == learnStartCommand)
+    const auto first = static_cast<quint8>(bytes.front());
+    if (bytes.size() == 1 && first == protocol::learnStart)
         return QStringLiteral("进入学习");
-    if (bytes.size() == 1 && first == learnStopCommand)
+    if (bytes.size() == 1 && first == protocol::learnStop)
         return QStringLiteral("停止学习");
-    if (first >= firstChannelCode && first <= lastChannelCode) {
-        return QStringLiteral("IR%1 帧，数据 %2 字节")
-            .arg(first - firstChannelCode + 1)
-            .arg(bytes.size() - 1);
-    }
+    if (const int channel = protocol::channelOfCode(first))
+        return QStringLiteral("IR%1 帧，数据 %2 字节").arg(channel).arg(bytes.size() - 1);
     return {};
 }
 
@@ -37,7 +30,7 @@ QString sentMeaning(const QByteArray &bytes)
 // other run is learned data (or a piece of it).
 QString receivedMeaning(const QByteArray &bytes)
 {
-    if (bytes.size() == 1 && bytes.front() == '\0')
+    if (protocol::isAcknowledgement(bytes))
         return QStringLiteral("应答");
     return QStringLiteral("学习数据");
 }

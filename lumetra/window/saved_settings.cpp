@@ -12,6 +12,8 @@
 
 namespace lumetra {
 
+Q_LOGGING_CATEGORY(lcSettings, "lumetra.settings", QtWarningMsg)
+
 namespace {
 
 const QByteArray addressSection = gbk::fromUnicode(QStringLiteral("主机IP地址"));
@@ -29,9 +31,20 @@ std::optional<QByteArray> currentContent(const QString &path)
     QFile file(path);
     if (!file.exists())
         return QByteArray();
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        qCWarning(lcSettings, "settings file %s left as it is: cannot read it (%s)",
+                  qUtf8Printable(path), qUtf8Printable(file.errorString()));
         return std::nullopt;
+    }
     return file.readAll();
+}
+
+// The write's own reason is on lumetra.files.
+bool written(bool ok, const QString &path)
+{
+    if (!ok)
+        qCWarning(lcSettings, "settings not saved to %s", qUtf8Printable(path));
+    return ok;
 }
 
 QByteArray withHost(QByteArray content, const SavedSettings &settings)
@@ -57,17 +70,17 @@ bool SavedSettings::save(const QString &path) const
 {
     const std::optional<QByteArray> current = currentContent(path);
     if (!current)
-        return false;
+        return written(false, path);
     QByteArray content = withHost(*current, *this);
     content = withProfileValue(content, windowSection, widthKey, QByteArray::number(width));
     content = withProfileValue(content, windowSection, heightKey, QByteArray::number(height));
-    return writeWholeFile(path, content);
+    return written(writeWholeFile(path, content), path);
 }
 
 bool SavedSettings::saveHost(const QString &path) const
 {
     const std::optional<QByteArray> current = currentContent(path);
-    return current && writeWholeFile(path, withHost(*current, *this));
+    return written(current && writeWholeFile(path, withHost(*current, *this)), path);
 }
 
 } // namespace lumetra

@@ -3,11 +3,16 @@
 // What the tool keeps from one run to the next in its settings file: the host's address and
 // port text and the window's size. The file is GBK INI text with the sections 主机IP地址 (key
 // IP), 主机端口 (Port) and 启动窗口 (宽度, 高度); other lines of the file are left as they are.
+// The tool tells the user nothing of a settings file it could not read or write; the developer
+// log's lumetra.settings category does.
 
 #include <QByteArray>
+#include <QLoggingCategory>
 #include <QString>
 
 namespace lumetra {
+
+Q_DECLARE_LOGGING_CATEGORY(lcSettings)
 
 struct SavedSettings
 {

@@ -2,8 +2,8 @@
 #include "window/assistant_window.h"
 #include "window/olive_look.h"
 
-#include "builder_texts.h"
-#include "context_menu.h"
+#include "support/builder_texts.h"
+#include "support/context_menu.h"
 
 #include <QAccessible>
 #include <QApplication>

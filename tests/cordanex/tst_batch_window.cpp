@@ -3,9 +3,9 @@
 
 #include "gbk/gbk_text.h"
 
-#include "builder_forms.h"
-#include "builder_texts.h"
-#include "context_menu.h"
+#include "support/builder_forms.h"
+#include "support/builder_texts.h"
+#include "support/context_menu.h"
 
 #include <QAccessible>
 #include <QApplication>

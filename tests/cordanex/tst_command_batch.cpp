@@ -2,8 +2,8 @@
 
 #include "gbk/gbk_text.h"
 
-#include "builder_forms.h"
-#include "builder_texts.h"
+#include "support/builder_forms.h"
+#include "support/builder_texts.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
 #include "builder/command_builder.h"
 
-#include "builder_forms.h"
-#include "builder_texts.h"
+#include "support/builder_forms.h"
+#include "support/builder_texts.h"
 
 #include <QTest>
 

@@ -4,7 +4,7 @@
 
 #include "gbk/gbk_text.h"
 
-#include "builder_forms.h"
+#include "support/builder_forms.h"
 
 #include <QRandomGenerator>
 #include <QTest>

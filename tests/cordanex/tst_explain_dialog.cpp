@@ -2,7 +2,7 @@
 #include "window/assistant_window.h"
 #include "window/explain_dialog.h"
 
-#include "builder_texts.h"
+#include "support/builder_texts.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "builder/payload_encoder.h"
 
-#include "builder_texts.h"
+#include "support/builder_texts.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "builder/relay_listing.h"
 
-#include "builder_texts.h"
+#include "support/builder_texts.h"
 
 #include <QTest>
 

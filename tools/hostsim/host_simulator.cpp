@@ -1,5 +1,7 @@
 #include "host_simulator.h"
 
+#include "link/host_protocol.h"
+
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTextStream>
@@ -7,12 +9,10 @@
 
 namespace hostsim {
 
+namespace protocol = lumetra::protocol;
+
 namespace {
 
-constexpr unsigned char learnStart = 0xE0;
-constexpr unsigned char learnStop = 0xE2;
-constexpr unsigned char firstChannel = 0xE3;
-constexpr unsigned char lastChannel = 0xEA;
 constexpr qsizetype firstFragmentSize = 22;
 
 } // namespace
@@ -85,21 +85,19 @@ void HostSimulator::readFrom(QTcpSocket *socket)
     print(QStringLiteral("received %1").arg(spacedHex(run)));
 
     // The tool sends each command in one write, so a run starts with its command byte.
-    const auto command = static_cast<unsigned char>(run[0]);
-    if (command == learnStart) {
+    const auto command = static_cast<quint8>(run[0]);
+    if (command == protocol::learnStart) {
         print(QStringLiteral("learning started"));
         if (m_options.floodBytes > 0)
             sendFlood(socket);
         else
             sendLearnedCode(socket);
-    } else if (command == learnStop) {
+    } else if (command == protocol::learnStop) {
         print(QStringLiteral("learning stopped"));
-    } else if (command >= firstChannel && command <= lastChannel) {
-        print(QStringLiteral("channel %1 frame, %2 data bytes")
-                  .arg(command - firstChannel + 1)
-                  .arg(run.size() - 1));
+    } else if (const int channel = protocol::channelOfCode(command)) {
+        print(QStringLiteral("channel %1 frame, %2 data bytes").arg(channel).arg(run.size() - 1));
         if (m_options.acknowledge) {
-            socket->write(QByteArray(1, '\0'));
+            socket->write(protocol::message(protocol::acknowledgement));
             print(QStringLiteral("sent 00"));
         }
         if (m_options.closeAfterNextFrame) {

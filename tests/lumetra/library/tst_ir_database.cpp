@@ -1,11 +1,13 @@
 #include "library/ir_database.h"
 #include "library/whole_file.h"
+#include "support/log_capture.h"
 
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <csignal>
 #ifdef Q_OS_UNIX
@@ -13,6 +15,7 @@
 #endif
 
 using lumetra::IrCodeEntry;
+using lumetra::test::LogCapture;
 
 namespace {
 
@@ -49,6 +52,8 @@ private slots:
     void writeWholeFileReplacesContent();
     void failedWriteKeepsOldFile();
     void unreadableFileReadsEmpty();
+    void fileFailuresReachTheLog_data();
+    void fileFailuresReachTheLog();
 };
 
 void TestIrDatabase::splitText_data()
@@ -321,10 +326,16 @@ void TestIrDatabase::failedWriteKeepsOldFile()
     rlimit small = saved;
     small.rlim_cur = 64;
     QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const LogCapture log;
     const bool written = lumetra::writeWholeFile(path, QByteArray(4096, 'B'));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
     QVERIFY(!written);
+    // The failure reaches the developer log with the system's reason.
+    const QStringList warnings = log.lines("lumetra.files", QtWarningMsg);
+    QVERIFY2(warnings.size() == 1 && warnings.first().startsWith("cannot write " + path + ": ") &&
+                 warnings.first().size() > QString("cannot write " + path + ": ").size(),
+             qPrintable(log.all()));
     QCOMPARE(lumetra::readWholeFile(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"remote.ir"});
 #endif
@@ -337,6 +348,63 @@ void TestIrDatabase::unreadableFileReadsEmpty()
     QCOMPARE(lumetra::readWholeFile(dir.filePath("absent.ir")), QByteArray());
     QCOMPARE(lumetra::readWholeFile(dir.path()), QByteArray());
     QCOMPARE(lumetra::readWholeFile(QString()), QByteArray());
+}
+
+void TestIrDatabase::fileFailuresReachTheLog_data()
+{
+    QTest::addColumn<bool>("writing");
+    QTest::addColumn<QString>("name"); // in a fresh folder; empty: the folder itself
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("debug");
+
+    const QString none;
+    QTest::newRow("writing into a missing folder") << true << "missing/remote.ir"
+                                                   << "cannot open for writing" << none;
+    QTest::newRow("writing over a folder") << true << ""
+                                           << "cannot open for writing" << none;
+    QTest::newRow("reading a folder") << false << ""
+                                      << "cannot open" << none;
+    QTest::newRow("reading a file not there is no failure")
+        << false << "absent.ir" << none << "no file";
+    QTest::newRow("writing a new file") << true << "remote.ir" << none << none;
+}
+
+// A file's failure goes to lumetra.files as a warning that names the file and the system's
+// reason; a file that is not there yet is only a debug line.
+void TestIrDatabase::fileFailuresReachTheLog()
+{
+    QFETCH(bool, writing);
+    QFETCH(QString, name);
+    QFETCH(QString, warning);
+    QFETCH(QString, debug);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = name.isEmpty() ? dir.path() : dir.filePath(name);
+    const LogCapture log;
+    if (writing)
+        QCOMPARE(lumetra::writeWholeFile(path, "A|2|0A\r\n"), warning.isEmpty());
+    else
+        QCOMPARE(lumetra::readWholeFile(path), QByteArray());
+
+    const auto expected = [&](const QString &step) {
+        return step.isEmpty() ? QStringList()
+                              : QStringList{step + QLatin1Char(' ') + path + QStringLiteral(": ")};
+    };
+    const auto withoutReasons = [](QStringList lines) {
+        // What follows the colon is the system's own text; it must be there.
+        for (QString &line : lines) {
+            const qsizetype colon = line.indexOf(QStringLiteral(": "));
+            if (colon < 0 || colon + 2 == line.size())
+                line += QStringLiteral("(no reason)");
+            else
+                line.truncate(colon + 2);
+        }
+        return lines;
+    };
+    QCOMPARE(withoutReasons(log.lines("lumetra.files", QtWarningMsg)), expected(warning));
+    QCOMPARE(log.lines("lumetra.files", QtDebugMsg),
+             debug.isEmpty() ? QStringList() : QStringList{debug + QLatin1Char(' ') + path});
 }
 
 QTEST_APPLESS_MAIN(TestIrDatabase)

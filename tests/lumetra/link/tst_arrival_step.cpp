@@ -1,4 +1,5 @@
 #include "link/arrival_step.h"
+#include "link/host_protocol.h"
 
 #include <QTest>
 
@@ -37,7 +38,7 @@ void TestArrivalStep::runs_data()
     QTest::addColumn<QByteArray>("data");
     QTest::addColumn<int>("acknowledgements");
 
-    const QByteArray zero(1, '\0');
+    const QByteArray zero = lumetra::protocol::message(lumetra::protocol::acknowledgement);
     constexpr qint64 gap = ArrivalStep::runGapMs;
 
     QTest::newRow("two bytes are data at once")
@@ -79,6 +80,34 @@ void TestArrivalStep::runs_data()
     QTest::newRow("box emptied: a single byte close after the discarded one is still data")
         << QList<Event>{{0, "\x5A"}, {5, {}, emptied}, {10, zero}, {gap + 30, {}}}
         << QByteArray(1, '\0') << 0;
+
+    // The gap's edge, wherever it is measured: an arrival or a look one millisecond before the
+    // gap is over is still within the run, one exactly at its end or after is not.
+    const struct
+    {
+        const char *name;
+        qint64 offset;
+        bool withinTheGap;
+    } edges[] = {{"1 ms before the gap ends", -1, true},
+                 {"exactly at the gap", 0, false},
+                 {"1 ms after the gap", 1, false}};
+    for (const auto &edge : edges) {
+        const qint64 at = gap + edge.offset;
+        const bool within = edge.withinTheGap;
+        QTest::addRow("a lone 00, then two bytes %s", edge.name)
+            << QList<Event>{{0, zero}, {at, "\x01\x02"}, {at + 2 * gap, {}}}
+            << (within ? QByteArray("\x00\x01\x02", 3) : QByteArray("\x01\x02"))
+            << (within ? 0 : 1);
+        QTest::addRow("data, then 00 %s", edge.name)
+            << QList<Event>{{0, "\x01\x02"}, {at, zero}, {at + 2 * gap, {}}}
+            << (within ? QByteArray("\x01\x02\x00", 3) : QByteArray("\x01\x02"))
+            << (within ? 0 : 1);
+        QTest::addRow("a lone 00 looked at %s", edge.name)
+            << QList<Event>{{0, zero}, {at, {}}} << QByteArray() << (within ? 0 : 1);
+        QTest::addRow("a lone 00, box emptied %s", edge.name)
+            << QList<Event>{{0, zero}, {at, {}, emptied}, {at + 2 * gap, {}}} << QByteArray()
+            << (within ? 0 : 1);
+    }
 }
 
 void TestArrivalStep::runs()

@@ -1,5 +1,7 @@
 #include "link/host_link.h"
+#include "link/native_connect.h"
 #include "support/link_test_support.h"
+#include "support/log_capture.h"
 
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -8,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <memory>
 #include <system_error>
 
@@ -15,6 +18,7 @@ using lumetra::HostLink;
 using lumetra::TrafficEntry;
 using lumetra::TrafficLog;
 using lumetra::test::HangingListener;
+using lumetra::test::LogCapture;
 using lumetra::test::ScriptedPinger;
 using State = HostLink::State;
 using Kind = TrafficEntry::Kind;
@@ -93,8 +97,12 @@ private slots:
     void connectsAndCarriesRawBytes();
     void failedConnect_data();
     void failedConnect();
+    void failedConnectLogsWhy_data();
+    void failedConnectLogsWhy();
     void clickDuringAttemptDisconnectsAndAttemptStillReports();
     void unansweredAttemptFailsAtItsTimeOut();
+    void readChunkSize_data();
+    void readChunkSize();
     void floodArrivesInBoundedPieces();
     void hostClosingOnlyChangesState();
     void offlineAfterThirdCountedFailure_data();
@@ -219,10 +227,18 @@ void TestHostLink::failedConnect()
     LinkFixture fixture;
     fixture.address = address;
     fixture.portText = portText;
+    const LogCapture log;
     fixture.link->toggleConnection();
     QCOMPARE(fixture.link->state(), State::Connecting);
     QTRY_COMPARE_WITH_TIMEOUT(fixture.link->state(), State::Disconnected, attemptTimeoutMs);
     QCOMPARE(fixture.status(), failedText(address));
+    // The worker's reason reaches the log from the worker's thread.
+    const QStringList logged = log.lines("lumetra.link", QtInfoMsg);
+    QVERIFY2(logged.size() == 1 &&
+                 logged.first().startsWith(QStringLiteral("connect to %1 port %2 failed: ")
+                                               .arg(address)
+                                               .arg(QString::fromLatin1(portText).toInt())),
+             qPrintable(log.all()));
     QCOMPARE(fixture.link->livenessPeriod(), 0);
     QVERIFY(!fixture.timer()->isActive());
     QVERIFY(!fixture.link->send(QByteArrayLiteral("\xE0")));
@@ -239,6 +255,49 @@ void TestHostLink::failedConnect()
     }
     QCOMPARE(entries[2].kind, Kind::NotSent);
     QCOMPARE(entries[2].bytes, QByteArrayLiteral("\xE0"));
+}
+
+void TestHostLink::failedConnectLogsWhy_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("reason");
+
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const int closedPort = probe.serverPort();
+    probe.close();
+
+    QTest::newRow("refused") << host << closedPort << qt_error_string(ECONNREFUSED);
+    QTest::newRow("port 0") << host << 0 << QStringLiteral("the port is outside 1 to 65535");
+    QTest::newRow("port above 65535")
+        << host << 70000 << QStringLiteral("the port is outside 1 to 65535");
+    QTest::newRow("empty address")
+        << QString() << 8081 << QStringLiteral("not a dotted IPv4 address");
+    QTest::newRow("host name") << QStringLiteral("localhost") << 8081
+                               << QStringLiteral("not a dotted IPv4 address");
+    // Filled in by the test: the listener that never answers.
+    QTest::newRow("no answer") << host << -1 << QStringLiteral("no answer within 200 ms");
+}
+
+// The status bar only says that an attempt failed; the developer log says why, once.
+void TestHostLink::failedConnectLogsWhy()
+{
+    QFETCH(QString, address);
+    QFETCH(int, port);
+    QFETCH(QString, reason);
+
+    HangingListener hanging;
+    if (port < 0) {
+        QVERIFY(hanging.isValid());
+        port = hanging.port();
+    }
+    const LogCapture log;
+    QCOMPARE(lumetra::connectBlocking(address, port, 200), -1);
+    QCOMPARE(
+        log.lines("lumetra.link", QtInfoMsg),
+        QStringList{
+            QStringLiteral("connect to %1 port %2 failed: %3").arg(address).arg(port).arg(reason)});
 }
 
 void TestHostLink::clickDuringAttemptDisconnectsAndAttemptStillReports()
@@ -298,6 +357,35 @@ void TestHostLink::unansweredAttemptFailsAtItsTimeOut()
     QCOMPARE(fixture.pinger->calls(), 1);
 }
 
+void TestHostLink::readChunkSize_data()
+{
+    QTest::addColumn<qint64>("available");
+    QTest::addColumn<qint64>("taken");
+
+    constexpr qint64 limit = 64 * 1024;
+    QCOMPARE(HostLink::readChunkLimit, limit);
+    QTest::newRow("nothing waiting") << qint64(0) << qint64(0);
+    QTest::newRow("one byte") << qint64(1) << qint64(1);
+    QTest::newRow("two bytes") << qint64(2) << qint64(2);
+    QTest::newRow("one short of the limit") << limit - 1 << limit - 1;
+    QTest::newRow("the limit") << limit << limit;
+    QTest::newRow("one over: the lone byte comes along") << limit + 1 << limit + 1;
+    QTest::newRow("two over: two bytes stay") << limit + 2 << limit;
+    QTest::newRow("three over") << limit + 3 << limit;
+    QTest::newRow("twice the limit and one") << 2 * limit + 1 << limit;
+    QTest::newRow("the read-ahead buffer full") << HostLink::readAheadSize << limit;
+}
+
+// What one data arrival takes of the bytes waiting: never more than the limit, except that no
+// single byte is left behind to arrive as a piece of its own.
+void TestHostLink::readChunkSize()
+{
+    QFETCH(qint64, available);
+    QFETCH(qint64, taken);
+
+    QCOMPARE(HostLink::readChunkSize(available), taken);
+}
+
 // A flood is handed over in pieces of bounded size, with the event loop running in between,
 // and nothing is lost: not the bytes still read ahead when the host closes the connection, and
 // no piece of a single byte is split off the stream.
@@ -325,9 +413,9 @@ void TestHostLink::floodArrivesInBoundedPieces()
     hostSide->disconnectFromHost();
     QTRY_COMPARE_WITH_TIMEOUT(joined.size(), flood.size(), attemptTimeoutMs);
     QVERIFY(joined == flood);
-    QVERIFY(pieces.size() >= flood.size() / HostLink::readChunkSize);
+    QVERIFY(pieces.size() >= flood.size() / HostLink::readChunkLimit);
     for (const qsizetype piece : pieces)
-        QVERIFY2(piece > 1 && piece <= HostLink::readChunkSize + 1,
+        QVERIFY2(piece > 1 && piece <= HostLink::readChunkLimit + 1,
                  qPrintable(QString::number(piece)));
     QVERIFY(turnsBetweenPieces > 0);
 }

@@ -2,6 +2,7 @@
 #include "support/host_window_fixture.h"
 #include "window/control_names.h"
 
+#include "link/host_protocol.h"
 #include "link/receive_panel.h"
 #include "link/receive_view.h"
 
@@ -23,6 +24,7 @@ ReceiveView *receiveBox(const HostWindowFixture &fixture)
 const QString connectedStatus = QStringLiteral("状态：连接主机127.0.0.1成功！");
 const QString readyStatus = QStringLiteral("状态：软件准备就绪");
 const QString acknowledgedStatus = QStringLiteral("操作状态：送成功！");
+const QByteArray acknowledgement = protocol::message(protocol::acknowledgement);
 
 void emitArrival(HostWindowFixture &fixture, const QByteArray &bytes)
 {
@@ -59,7 +61,7 @@ void TestReceivePanel::learnButtons()
     box->setPlainText(QStringLiteral("12\n34"));
     QCOMPARE(fixture.window().receivePanel()->receivedText(), QByteArray("12\r\n34"));
     QTest::mouseClick(fixture.button(control::learnStopButton), Qt::LeftButton);
-    QCOMPARE(fixture.takeReceivedOnHost(1), QByteArray("\xE2", 1));
+    QCOMPARE(fixture.takeReceivedOnHost(1), protocol::message(protocol::learnStop));
     QCOMPARE(box->toPlainText(), QStringLiteral("12\n34"));
 
     QTest::mouseClick(fixture.button(control::clearReceiveButton), Qt::LeftButton);
@@ -69,7 +71,7 @@ void TestReceivePanel::learnButtons()
     QTest::mouseClick(fixture.button(control::learnStartButton), Qt::LeftButton);
     QCOMPARE(box->toPlainText(), QString());
     // "清空接收" sent nothing: the learning start command is the very next byte.
-    QCOMPARE(fixture.takeReceivedOnHost(1), QByteArray("\xE0", 1));
+    QCOMPARE(fixture.takeReceivedOnHost(1), protocol::message(protocol::learnStart));
 }
 
 void TestReceivePanel::learnButtonsWithoutALink()
@@ -99,9 +101,9 @@ void TestReceivePanel::arrivals_data()
     QTest::newRow("two bytes starting with 00 are data")
         << "" << 0 << QList<QByteArray>{QByteArray("\x00\x01", 2)} << "0001" << connectedStatus;
     QTest::newRow("acknowledgement before any channel click")
-        << "" << 0 << QList<QByteArray>{QByteArray(1, '\0')} << ""
+        << "" << 0 << QList<QByteArray>{acknowledgement} << ""
         << QStringLiteral("操作状态：送成功！");
-    QTest::newRow("acknowledgement after IR3") << "" << 3 << QList<QByteArray>{QByteArray(1, '\0')}
+    QTest::newRow("acknowledgement after IR3") << "" << 3 << QList<QByteArray>{acknowledgement}
                                                << "" << QStringLiteral("操作状态：IR3送成功！");
     QTest::newRow("appended after what the user typed, caret in the middle")
         << "AB" << 0 << QList<QByteArray>{"\x12\x34"} << "AB1234" << connectedStatus;
@@ -153,7 +155,7 @@ void TestReceivePanel::singleByteOtherThan00IsDropped()
     QCOMPARE(box->toPlainText(), QStringLiteral("AB"));
     QCOMPARE(fixture.status(), QStringLiteral("状态：软件准备就绪"));
 
-    emit fixture.window().hostLink()->dataArrived(QByteArray(1, '\0'));
+    emit fixture.window().hostLink()->dataArrived(acknowledgement);
     QTRY_COMPARE(fixture.status(), QStringLiteral("操作状态：送成功！"));
     QCOMPARE(box->toPlainText(), QStringLiteral("AB"));
 }
@@ -198,7 +200,7 @@ void TestReceivePanel::emptyingTheBoxDiscardsTheWaitingByte_data()
         QTest::addRow("%s: 5A, then 01 02 at once", name.constData())
             << step << QByteArray("\x5A") << QByteArray("\x01\x02") << QStringLiteral("0102");
         QTest::addRow("%s: 00 alone", name.constData())
-            << step << QByteArray(1, '\0') << QByteArray() << QString();
+            << step << acknowledgement << QByteArray() << QString();
     }
 }
 
@@ -272,7 +274,6 @@ void TestReceivePanel::acknowledgementKeepsTheOrderOfEvents()
     ReceivePanel *path = fixture.window().receivePanel();
     fixture.control<Ipv4AddressEdit>(control::addressBox)->setAddress(QStringLiteral("127.0.0.1"));
     auto *portBox = fixture.control<QLineEdit>(control::portBox);
-    const QByteArray zero(1, '\0');
 
     HangingListener hanging;
     std::function<void()> attempt;
@@ -283,29 +284,29 @@ void TestReceivePanel::acknowledgementKeepsTheOrderOfEvents()
             QVERIFY(path->holdsSingleByte());
             fixture.disconnectFromHost();
         });
-        fixture.hostSends(zero);
+        fixture.hostSends(acknowledgement);
         QTRY_COMPARE(fixture.connectCaption(), QStringLiteral("连接"));
         disconnect(click);
     } else if (later == QLatin1String("connecting")) {
         QVERIFY(hanging.isValid());
         link->setConnectTimeout(300);
         portBox->setText(QString::number(hanging.port()));
-        emitArrival(fixture, zero);
+        emitArrival(fixture, acknowledgement);
         QTest::mouseClick(fixture.button(control::connectButton), Qt::LeftButton);
     } else if (later == QLatin1String("connect failed")) {
         // The attempt runs when the test says, here after the byte came.
         link->setThreadStarter([&](std::function<void()> work) { attempt = std::move(work); });
         portBox->setText(QString::number(FaultyHost::closedPort()));
         QTest::mouseClick(fixture.button(control::connectButton), Qt::LeftButton);
-        emitArrival(fixture, zero);
+        emitArrival(fixture, acknowledgement);
         attempt();
         QTRY_COMPARE(fixture.status(), status);
     } else if (later == QLatin1String("offline")) {
-        emitArrival(fixture, zero);
+        emitArrival(fixture, acknowledgement);
         for (int tick = 0; tick < 3; ++tick)
             link->runLivenessTick();
     } else {
-        emitArrival(fixture, zero);
+        emitArrival(fixture, acknowledgement);
     }
     QVERIFY(path->holdsSingleByte());
     QTRY_VERIFY(!path->holdsSingleByte());

@@ -1,4 +1,5 @@
 #include "link/receive_view.h"
+#include "support/measured_rows.h"
 
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -10,57 +11,19 @@
 #include <vector>
 
 using namespace lumetra;
+using lumetra::test::rowStartsMeasuredOneByOne;
+using lumetra::test::sampleHex;
 
 namespace {
-
-// The wrapping rule measured one character at a time with the view's own advances: a row takes
-// characters while they fit, at least one; a line break ends its row and belongs to it; text
-// that ends exactly at a row's end has no empty row after it, a final line break has one.
-std::vector<qsizetype> rowStartsMeasuredOneByOne(const ReceiveView &view)
-{
-    const QString text = view.toPlainText();
-    const qsizetype size = text.size();
-    const int width = view.layoutWidth();
-    std::vector<qsizetype> starts;
-    qsizetype position = 0;
-    for (;;) {
-        starts.push_back(position);
-        qreal x = 0;
-        qsizetype i = position;
-        bool endedByBreak = false;
-        while (i < size) {
-            if (text[i] == u'\n') {
-                ++i;
-                endedByBreak = true;
-                break;
-            }
-            const qreal w = view.advanceAt(i);
-            if (i > position && x + w > width)
-                break;
-            x += w;
-            i += text[i].isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate() ? 2 : 1;
-        }
-        if (i >= size && !endedByBreak)
-            return starts;
-        position = i;
-    }
-}
 
 // Where the view's rows differ from those measured one character at a time, or an empty text. The
 // row of every position is read back as the caret's column that an input method is told.
 QString differenceFromMeasuring(ReceiveView &view)
 {
-    const std::vector<qsizetype> starts = rowStartsMeasuredOneByOne(view);
-    if (view.rowCount() != qsizetype(starts.size()))
-        return QStringLiteral("%1 rows instead of %2").arg(view.rowCount()).arg(starts.size());
-    for (size_t row = 0; row < starts.size(); ++row) {
-        if (view.rowStart(qsizetype(row)) != starts[row]) {
-            return QStringLiteral("row %1 starts at %2 instead of %3")
-                .arg(row)
-                .arg(view.rowStart(qsizetype(row)))
-                .arg(starts[row]);
-        }
-    }
+    const std::vector<qsizetype> starts = rowStartsMeasuredOneByOne(view.rows());
+    if (const QString difference = lumetra::test::differenceFromMeasuring(view.rows(), starts);
+        !difference.isEmpty())
+        return difference;
     size_t row = 0;
     for (qsizetype position = 0; position <= view.toPlainText().size(); ++position) {
         while (row + 1 < starts.size() && starts[row + 1] <= position)
@@ -78,15 +41,20 @@ QString differenceFromMeasuring(ReceiveView &view)
     return QString();
 }
 
+// The box at its size in the main window, shown.
+bool shownAtItsSize(ReceiveView &view)
+{
+    view.resize(363, 157);
+    view.show();
+    return QTest::qWaitForWindowExposed(&view);
+}
+
 // Rows are wrapped at the given number of hex digits' widths, summed as a row sums them.
 void setWidthInDigits(ReceiveView &view, qreal digits)
 {
-    const qreal digit = QFontMetricsF(view.font()).horizontalAdvance(u'0');
-    qreal sum = 0;
-    for (int i = 0; i < int(digits); ++i)
-        sum += digit;
-    const int width = qCeil(sum + (digits - int(digits)) * digit);
-    view.resize(view.width() + width - view.layoutWidth(), view.height());
+    const int width =
+        lumetra::test::widthOfDigits(digits, QFontMetricsF(view.font()).horizontalAdvance(u'0'));
+    view.resize(view.width() + width - view.rows().wrapWidth(), view.height());
 }
 
 class PaintCounter : public QObject
@@ -103,14 +71,6 @@ protected:
     }
 };
 
-QString hexText(qsizetype length)
-{
-    QString hex;
-    for (qsizetype i = 0; i < length; ++i)
-        hex += QLatin1Char("0123456789ABCDEF"[(i * 7 + i / 16) % 16]);
-    return hex;
-}
-
 } // namespace
 
 class TestReceiveView : public QObject
@@ -121,6 +81,8 @@ private slots:
     void appendsJoinAtTheEndWhereverTheCaretIs();
     void editing_data();
     void editing();
+    void caretKeys_data();
+    void caretKeys();
     void rowsWrapAndFollowTheWidth();
     void clipboardAndDoubleClick();
     void rowsAgreeWithMeasuringEveryCharacter_data();
@@ -134,9 +96,7 @@ private slots:
 void TestReceiveView::appendsJoinAtTheEndWhereverTheCaretIs()
 {
     ReceiveView view;
-    view.resize(363, 157);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(shownAtItsSize(view));
 
     QString expected;
     for (int i = 0; i < 200; ++i) {
@@ -151,13 +111,13 @@ void TestReceiveView::appendsJoinAtTheEndWhereverTheCaretIs()
     QCOMPARE(view.toPlainText(), expected);
     QCOMPARE(view.cursorPosition(), expected.size());
     QVERIFY(!view.hasSelection());
-    QVERIFY(view.rowCount() > 10);
+    QVERIFY(view.rows().rowCount() > 10);
     // The view follows at the next frame.
     QTRY_COMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
 
     view.clear();
     QCOMPARE(view.toPlainText(), QString());
-    QCOMPARE(view.rowCount(), 1);
+    QCOMPARE(view.rows().rowCount(), 1);
 }
 
 void TestReceiveView::editing_data()
@@ -225,23 +185,90 @@ void TestReceiveView::editing()
     QCOMPARE(view.toPlainText(), expected);
 }
 
+void TestReceiveView::caretKeys_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QKeySequence::StandardKey>("key");
+    QTest::addColumn<int>("cursor");   // where the caret goes
+    QTest::addColumn<bool>("selects"); // from where it was
+
+    // Three rows; the caret after the first character of the middle one.
+    const QString rows = QStringLiteral("0123\n4567\n89AB");
+    const struct
+    {
+        const char *name;
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+        int cursor;
+    } moves[] = {
+        {"next character", QKeySequence::MoveToNextChar, QKeySequence::SelectNextChar, 7},
+        {"previous character", QKeySequence::MoveToPreviousChar, QKeySequence::SelectPreviousChar,
+         5},
+        {"start of the row", QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, 5},
+        {"end of the row", QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, 9},
+        {"start of the text", QKeySequence::MoveToStartOfDocument,
+         QKeySequence::SelectStartOfDocument, 0},
+        {"end of the text", QKeySequence::MoveToEndOfDocument, QKeySequence::SelectEndOfDocument,
+         14},
+        {"row below, same column", QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, 11},
+        {"row above, same column", QKeySequence::MoveToPreviousLine,
+         QKeySequence::SelectPreviousLine, 1},
+        {"a page down, past the last row", QKeySequence::MoveToNextPage,
+         QKeySequence::SelectNextPage, 14},
+        {"a page up, past the first row", QKeySequence::MoveToPreviousPage,
+         QKeySequence::SelectPreviousPage, 0},
+    };
+    for (const auto &move : moves) {
+        QTest::addRow("%s", move.name) << rows << 6 << move.move << move.cursor << false;
+        QTest::addRow("%s, selecting", move.name)
+            << rows << 6 << move.select << move.cursor << true;
+    }
+    const QString pair = QStringLiteral("A😀B");
+    QTest::newRow("over a surrogate pair forwards")
+        << pair << 1 << QKeySequence::MoveToNextChar << 3 << false;
+    QTest::newRow("over a surrogate pair backwards")
+        << pair << 3 << QKeySequence::MoveToPreviousChar << 1 << false;
+    QTest::newRow("next character at the end stays")
+        << pair << 4 << QKeySequence::SelectNextChar << 4 << false;
+}
+
+// Each caret key moves the caret as its name says, and its Shift form selects from where the
+// caret was.
+void TestReceiveView::caretKeys()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QKeySequence::StandardKey, key);
+    QFETCH(int, cursor);
+    QFETCH(bool, selects);
+
+    ReceiveView view;
+    QVERIFY(shownAtItsSize(view));
+    view.setPlainText(text);
+    view.setCursorPosition(caret);
+    QTest::keySequence(&view, QKeySequence(key));
+    QCOMPARE(view.cursorPosition(), cursor);
+    QCOMPARE(view.selectedText(),
+             selects ? text.mid(qMin(caret, cursor), qAbs(cursor - caret)) : QString());
+    QCOMPARE(view.toPlainText(), text);
+}
+
 void TestReceiveView::rowsWrapAndFollowTheWidth()
 {
     ReceiveView view;
-    view.resize(363, 157);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(shownAtItsSize(view));
     const QString code = QString(1000, u'A');
     view.setPlainText(code);
-    const qsizetype narrowRows = view.rowCount();
+    const qsizetype narrowRows = view.rows().rowCount();
     QVERIFY(narrowRows > 5);
 
     view.resize(726, 157);
-    QVERIFY(view.rowCount() < narrowRows);
+    QVERIFY(view.rows().rowCount() < narrowRows);
     QCOMPARE(view.toPlainText(), code);
 
     view.setPlainText(QStringLiteral("12\n34\n"));
-    QCOMPARE(view.rowCount(), 3);
+    QCOMPARE(view.rows().rowCount(), 3);
     view.setPlainText(QStringLiteral("12\r\n34"));
     QCOMPARE(view.toPlainText(), QStringLiteral("12\n34"));
 }
@@ -249,9 +276,7 @@ void TestReceiveView::rowsWrapAndFollowTheWidth()
 void TestReceiveView::clipboardAndDoubleClick()
 {
     ReceiveView view;
-    view.resize(363, 157);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(shownAtItsSize(view));
     view.setPlainText(QStringLiteral("0A1B 2C3D"));
 
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, QPoint(8, 8));
@@ -267,64 +292,9 @@ void TestReceiveView::clipboardAndDoubleClick()
 
 void TestReceiveView::rowsAgreeWithMeasuringEveryCharacter_data()
 {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<qreal>("digitsPerRow");
-    // An edit types editText over the range (a line break is typed with Return, an empty text
-    // deletes the range); editStart < 0 makes no edit.
-    QTest::addColumn<int>("editStart");
-    QTest::addColumn<int>("editEnd");
-    QTest::addColumn<QString>("editText");
-    QTest::addColumn<QStringList>("appended");
-    QTest::addColumn<qreal>("resizedDigitsPerRow"); // 0: no resize
-
-    const QString hex = hexText(1600);
-    const QString highHalf(QChar(0xD83D));
-    const QString lowHalf(QChar(0xDE00));
-    const QStringList noAppends;
-
-    QTest::newRow("pure hex") << hex << 40.5 << -1 << 0 << "" << QStringList{hex, "AB"} << 23.0;
-    // Hinted advances are whole 64ths of a pixel, so 64 digits fill a row to the last bit.
-    QTest::newRow("row exactly as wide as 64 digits")
-        << hex << 64.0 << -1 << 0 << "" << QStringList{"0", hex.left(63), "1"} << 7.0;
-    QTest::newRow("one digit per row")
-        << hex.left(200) << 1.0 << -1 << 0 << "" << QStringList{"ABC", "\n", "D"} << 0.0;
-    QTest::newRow("narrower than a digit")
-        << hex.left(100) + "\n" + hex.left(9) << 0.5 << -1 << 0 << "" << noAppends << 3.0;
-    QTest::newRow("hex with a line break") << hex.left(700) + "\n" + hex.left(900) << 40.5 << -1
-                                           << 0 << "" << QStringList{hex} << 17.5;
-    QTest::newRow("line break right after a full row")
-        << hex.left(40) + "\n" + hex.left(80) + "\n\n" + hex.left(40) << 40.5 << -1 << 0 << ""
-        << QStringList{"\n", hex.left(40)} << 0.0;
-    QTest::newRow("text ending with a line break")
-        << hex.left(120) + "\n"
-        << 40.5 << -1 << 0 << "" << QStringList{"\n", hex.left(50)} << 0.0;
-    QTest::newRow("line breaks only") << "\n\n\n"
-                                      << 40.5 << -1 << 0 << "" << QStringList{"\n"} << 0.0;
-    QTest::newRow("Chinese characters")
-        << hex.left(30) + QStringLiteral("中文字符，接收框") + hex.left(500) + QStringLiteral("码")
-        << 40.5 << -1 << 0 << "" << QStringList{QStringLiteral("红外"), hex} << 11.0;
-    QTest::newRow("Chinese text only") << QStringLiteral("中文").repeated(300) << 40.5 << -1 << 0
-                                       << "" << QStringList{QStringLiteral("学习")} << 9.0;
-    QTest::newRow("a surrogate pair") << hex.left(39) + QStringLiteral("😀") + hex.left(300) << 40.5
-                                      << -1 << 0 << "" << noAppends << 1.0;
-    QTest::newRow("a surrogate pair joined by two appends")
-        << hex.left(100) << 40.5 << -1 << 0 << "" << QStringList{"12" + highHalf, lowHalf + "34"}
-        << 0.0;
-    QTest::newRow("tabs and control characters")
-        << hex.left(50) + "\t\t" + QChar(0x01) + hex.left(60) << 40.5 << -1 << 0 << "" << noAppends
-        << 0.0;
-    QTest::newRow("empty text then appends")
-        << "" << 40.5 << -1 << 0 << "" << QStringList{"", "EE", hex, "\n"} << 0.0;
-    QTest::newRow("typing in the middle")
-        << hex << 40.5 << 805 << 805 << "7" << QStringList{hex.left(33)} << 20.0;
-    QTest::newRow("Chinese typed in the middle")
-        << hex << 40.5 << 400 << 410 << QStringLiteral("中文") << QStringList{hex.left(33)} << 0.0;
-    QTest::newRow("deleting across rows") << hex + QStringLiteral("中") + hex << 40.5 << 30 << 1700
-                                          << "" << QStringList{"A", hex} << 13.0;
-    QTest::newRow("a line break typed in the middle") << hex << 40.5 << 1000 << 1000 << "\n"
-                                                      << QStringList{hex.left(41)} << 0.0;
-    QTest::newRow("deleting a line break") << hex.left(500) + "\n" + hex.left(500) << 40.5 << 500
-                                           << 501 << "" << QStringList{hex} << 0.0;
+    // An edit is typed over its range: a line break with Return, an empty text as Delete.
+    lumetra::test::addRowCaseColumns();
+    lumetra::test::addRowCases([](const char *name) -> QTestData & { return QTest::newRow(name); });
 }
 
 // The row table keeps runs of equal rows; whatever the text, width or edits, its rows must be
@@ -332,18 +302,11 @@ void TestReceiveView::rowsAgreeWithMeasuringEveryCharacter_data()
 // before any frame has been shown.
 void TestReceiveView::rowsAgreeWithMeasuringEveryCharacter()
 {
-    QFETCH(QString, text);
-    QFETCH(qreal, digitsPerRow);
-    QFETCH(int, editStart);
-    QFETCH(int, editEnd);
-    QFETCH(QString, editText);
-    QFETCH(QStringList, appended);
-    QFETCH(qreal, resizedDigitsPerRow);
+    const auto [text, digitsPerRow, editStart, editEnd, editText, appended, newDigitsPerRow] =
+        lumetra::test::fetchRowCase();
 
     ReceiveView view;
-    view.resize(363, 157);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(shownAtItsSize(view));
     setWidthInDigits(view, digitsPerRow);
 
     view.setPlainText(text);
@@ -372,8 +335,8 @@ void TestReceiveView::rowsAgreeWithMeasuringEveryCharacter()
                             difference));
     }
 
-    if (resizedDigitsPerRow > 0) {
-        setWidthInDigits(view, resizedDigitsPerRow);
+    if (newDigitsPerRow > 0) {
+        setWidthInDigits(view, newDigitsPerRow);
         difference = differenceFromMeasuring(view);
         QVERIFY2(difference.isEmpty(), qPrintable("after the resize: " + difference));
     }
@@ -384,25 +347,23 @@ void TestReceiveView::rowsAgreeWithMeasuringEveryCharacter()
 void TestReceiveView::appendsWithinAFrameAreLaidOutAndPaintedOnce()
 {
     ReceiveView view;
-    view.resize(363, 157);
-    view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(shownAtItsSize(view));
     PaintCounter counter;
     view.viewport()->installEventFilter(&counter);
     // Whatever showing the box asked to paint is painted now.
     view.viewport()->repaint();
     counter.paints = 0;
 
-    const qsizetype passes = view.layoutPasses();
-    const QString piece = hexText(64);
+    const qsizetype passes = view.rows().layoutPasses();
+    const QString piece = sampleHex(64);
     for (int i = 0; i < 100; ++i)
         view.appendAtEnd(piece);
-    QCOMPARE(view.layoutPasses(), passes);
+    QCOMPARE(view.rows().layoutPasses(), passes);
     QCOMPARE(counter.paints, 0);
 
     QTRY_VERIFY(counter.paints > 0);
     QCOMPARE(counter.paints, 1);
-    QCOMPARE(view.layoutPasses(), passes + 1);
+    QCOMPARE(view.rows().layoutPasses(), passes + 1);
     QVERIFY(view.verticalScrollBar()->maximum() > 0);
     QCOMPARE(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
     QCOMPARE(view.toPlainText(), piece.repeated(100));
@@ -414,8 +375,8 @@ void TestReceiveView::emptyingGivesTheMemoryBack()
 {
     ReceiveView view;
     view.resize(363, 157);
-    const qsizetype emptyBytes = view.heldBytes();
-    const QString piece = hexText(2048);
+    const qsizetype emptyBytes = view.rows().heldBytes();
+    const QString piece = sampleHex(2048);
     const auto fill = [&] {
         for (int i = 0; i < 512; ++i)
             view.appendAtEnd(piece);
@@ -423,24 +384,25 @@ void TestReceiveView::emptyingGivesTheMemoryBack()
     };
 
     const qsizetype textBytes = fill();
-    QVERIFY(view.rowCount() > 1000);
-    QVERIFY(view.heldBytes() >= textBytes);
+    QVERIFY(view.rows().rowCount() > 1000);
+    QVERIFY(view.rows().heldBytes() >= textBytes);
     QVERIFY2(
-        view.heldBytes() <= textBytes + textBytes / 8 + 4096,
-        qPrintable(QStringLiteral("%1 bytes held for %2").arg(view.heldBytes()).arg(textBytes)));
+        view.rows().heldBytes() <= textBytes + textBytes / 8 + 4096,
+        qPrintable(
+            QStringLiteral("%1 bytes held for %2").arg(view.rows().heldBytes()).arg(textBytes)));
 
     view.clear();
-    QCOMPARE(view.heldBytes(), emptyBytes);
+    QCOMPARE(view.rows().heldBytes(), emptyBytes);
 
     fill();
     view.setPlainText(QStringLiteral("EE"));
-    QVERIFY(view.heldBytes() < emptyBytes + 64);
+    QVERIFY(view.rows().heldBytes() < emptyBytes + 64);
 
     fill();
     view.selectAll();
     QTest::keyClick(&view, Qt::Key_Delete);
     QCOMPARE(view.toPlainText(), QString());
-    QCOMPARE(view.heldBytes(), emptyBytes);
+    QCOMPARE(view.rows().heldBytes(), emptyBytes);
 }
 
 QTEST_MAIN(TestReceiveView)

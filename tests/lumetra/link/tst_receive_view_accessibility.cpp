@@ -338,15 +338,16 @@ void TestReceiveViewAccessibility::linesAreTheWrappedRows()
     Box box;
     const QString content = QStringLiteral("0A1B2C3D4E5F").repeated(20) + QStringLiteral("\nEE\n");
     QVERIFY(open(box, content, QSize(120, 157)));
-    const qsizetype rows = box.view.rowCount();
+    const qsizetype rows = box.view.rows().rowCount();
     QVERIFY2(rows > 10, "the narrow box should wrap the code into many rows");
 
     int offset = 0;
     Found line = ask(box.text, At, offset, QAccessible::LineBoundary);
     const int firstTop = box.text->characterRect(0).top();
     for (qsizetype row = 0; row < rows; ++row) {
-        const int rowEnd = row + 1 < rows ? int(box.view.rowStart(row + 1)) : int(content.size());
-        QCOMPARE(line.start, int(box.view.rowStart(row)));
+        const int rowEnd =
+            row + 1 < rows ? int(box.view.rows().rowStart(row + 1)) : int(content.size());
+        QCOMPARE(line.start, int(box.view.rows().rowStart(row)));
         QCOMPARE(line.end, rowEnd);
         QCOMPARE(line.text, content.mid(line.start, line.end - line.start));
         if (line.start < content.size()) {

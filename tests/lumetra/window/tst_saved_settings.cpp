@@ -1,6 +1,7 @@
 #include "window/saved_settings.h"
 
 #include "gbk/gbk_text.h"
+#include "support/log_capture.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 using lumetra::SavedSettings;
+using lumetra::test::LogCapture;
 
 namespace {
 
@@ -45,6 +47,8 @@ private slots:
     void saveKeepsTheRestOfTheFile();
     void saveHostWritesAddressAndPortOnly();
     void aFileThatCannotBeReadIsNotReplaced();
+    void aSaveThatFailsIsLogged_data();
+    void aSaveThatFailsIsLogged();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -151,6 +155,67 @@ void TestSavedSettings::aFileThatCannotBeReadIsNotReplaced()
     QVERIFY(!(SavedSettings{"1.2.3.4", "1", 1, 1}).save(m_path));
     QVERIFY(!(SavedSettings{"1.2.3.4", "1", 1, 1}).saveHost(m_path));
     QVERIFY(QFileInfo(m_path).isDir());
+}
+
+void TestSavedSettings::aSaveThatFailsIsLogged_data()
+{
+    QTest::addColumn<bool>("hostOnly");
+    QTest::addColumn<bool>("folderInPlace"); // else a file where the folder should be
+    QTest::addColumn<QString>("settingsWarning");
+    QTest::addColumn<QString>("fileWarning");
+
+    QTest::newRow("save, a folder where the file should be")
+        << false << true << "left as it is: cannot read it"
+        << "";
+    QTest::newRow("saveHost, a folder where the file should be")
+        << true << true << "left as it is: cannot read it"
+        << "";
+    QTest::newRow("save, a file where the folder should be") << false << false << ""
+                                                             << "cannot open for writing";
+    QTest::newRow("saveHost, a file where the folder should be") << true << false << ""
+                                                                 << "cannot open for writing";
+}
+
+// The window ignores whether its settings were saved, and the user is told nothing; the
+// developer log is, with the reason.
+void TestSavedSettings::aSaveThatFailsIsLogged()
+{
+    QFETCH(bool, hostOnly);
+    QFETCH(bool, folderInPlace);
+    QFETCH(QString, settingsWarning);
+    QFETCH(QString, fileWarning);
+
+    QString path = m_path;
+    if (folderInPlace) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        writeAll(m_path, "not a folder");
+        path = m_path + QStringLiteral("/Lumetra.ini");
+    }
+    const LogCapture log;
+    const SavedSettings settings{"1.2.3.4", "1", 1, 1};
+    QVERIFY(!(hostOnly ? settings.saveHost(path) : settings.save(path)));
+
+    const QStringList settingsLines = log.lines("lumetra.settings", QtWarningMsg);
+    QVERIFY2(!settingsLines.isEmpty() &&
+                 settingsLines.last() == QStringLiteral("settings not saved to ") + path,
+             qPrintable(log.all()));
+    if (!settingsWarning.isEmpty()) {
+        QCOMPARE(settingsLines.size(), 2);
+        QVERIFY2(settingsLines.first().startsWith(
+                     QStringLiteral("settings file %1 %2 (").arg(path, settingsWarning)),
+                 qPrintable(log.all()));
+    } else {
+        QCOMPARE(settingsLines.size(), 1);
+    }
+    const QStringList fileLines = log.lines("lumetra.files", QtWarningMsg);
+    if (fileWarning.isEmpty()) {
+        QVERIFY2(fileLines.isEmpty(), qPrintable(log.all()));
+    } else {
+        QCOMPARE(fileLines.size(), 1);
+        QVERIFY2(fileLines.first().startsWith(fileWarning + QLatin1Char(' ') + path + ": "),
+                 qPrintable(log.all()));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSavedSettings)

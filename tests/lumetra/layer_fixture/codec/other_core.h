@@ -1,0 +1,3 @@
+#pragma once
+
+// A core file that includes nothing.
