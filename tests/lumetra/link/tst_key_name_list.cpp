@@ -6,15 +6,7 @@
 
 using namespace lumetra;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QByteArray g(const QString &text)
-{
-    return gbk::fromUnicode(text);
-}
-
-} // namespace
+using gbk::fromUnicode;
 
 class TestKeyNameList : public QObject
 {
@@ -34,17 +26,19 @@ void TestKeyNameList::names_data()
 
     using Names = QList<QByteArray>;
     QTest::newRow("one name a line, LF")
-        << g(u"电源\n信号源\n音量+"_s) << Names{g(u"电源"_s), g(u"信号源"_s), g(u"音量+"_s)};
+        << fromUnicode(u"电源\n信号源\n音量+"_s)
+        << Names{fromUnicode(u"电源"_s), fromUnicode(u"信号源"_s), fromUnicode(u"音量+"_s)};
     QTest::newRow("CR LF as the box gives it")
-        << g(u"电源\r\n静音\r\n"_s) << Names{g(u"电源"_s), g(u"静音"_s)};
-    QTest::newRow("empty lines are skipped")
-        << g(u"\n\n上\n\r\n\n下\n"_s) << Names{g(u"上"_s), g(u"下"_s)};
+        << fromUnicode(u"电源\r\n静音\r\n"_s)
+        << Names{fromUnicode(u"电源"_s), fromUnicode(u"静音"_s)};
+    QTest::newRow("empty lines are skipped") << fromUnicode(u"\n\n上\n\r\n\n下\n"_s)
+                                             << Names{fromUnicode(u"上"_s), fromUnicode(u"下"_s)};
     QTest::newRow("a line of spaces, ASCII or full-width, names no key")
-        << g(u"  \n\u3000\u3000\n \u3000 \n左"_s) << Names{g(u"左"_s)};
+        << fromUnicode(u"  \n\u3000\u3000\n \u3000 \n左"_s) << Names{fromUnicode(u"左"_s)};
     QTest::newRow("spaces around a name go, as 加入码库 trims the key-name box")
-        << g(u"  Power \n\u3000音量-\u3000"_s) << Names{"Power", g(u"音量-"_s)};
-    QTest::newRow("spaces inside a name stay")
-        << g(u"Vol up\n频道\u3000加"_s) << Names{"Vol up", g(u"频道\u3000加"_s)};
+        << fromUnicode(u"  Power \n\u3000音量-\u3000"_s) << Names{"Power", fromUnicode(u"音量-"_s)};
+    QTest::newRow("spaces inside a name stay") << fromUnicode(u"Vol up\n频道\u3000加"_s)
+                                               << Names{"Vol up", fromUnicode(u"频道\u3000加"_s)};
     QTest::newRow("a tab is no space and stays") << "\tMenu\t"_ba << Names{"\tMenu\t"};
     QTest::newRow("a lone CR inside a line stays") << "A\rB\n"_ba << Names{"A\rB"};
     QTest::newRow("names may repeat") << "OK\nOK"_ba << Names{"OK", "OK"};
