@@ -190,6 +190,15 @@ void BatchLearnWindow::buildLayout()
     layout->addLayout(buttons);
     resize(380, 500);
     m_namesBox->setFocus();
+
+    // The tool's look gives a disabled control the colours of an enabled one; here the buttons
+    // change with every step, and the ones that cannot be used must look it.
+    QPalette look = palette();
+    const QColor greyed = look.color(QPalette::Active, QPalette::Dark);
+    for (const QPalette::ColorRole role :
+         {QPalette::ButtonText, QPalette::WindowText, QPalette::Text})
+        look.setColor(QPalette::Disabled, role, greyed);
+    setPalette(look);
 }
 
 void BatchLearnWindow::fillFromTemplate(int index)

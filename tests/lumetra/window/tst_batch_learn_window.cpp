@@ -489,6 +489,12 @@ void TestBatchLearnWindow::keyboardAndScreenReader()
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.first().first->text(QAccessible::Name), u"试发"_s);
 
+    // What cannot be used looks it, whatever the tool's look does elsewhere.
+    QPushButton *add = rig.button(u"addButton"_s);
+    QVERIFY(!add->isEnabled());
+    QVERIFY(add->palette().color(QPalette::Disabled, QPalette::ButtonText) !=
+            add->palette().color(QPalette::Active, QPalette::ButtonText));
+
     // In the names box Enter ends a line; during a session, when the box is the session's, it
     // is 加入 there too.
     QPlainTextEdit *namesBox = rig.namesBox();
