@@ -103,7 +103,7 @@ BatchLearning::Refusal BatchLearning::start(const QList<QByteArray> &names,
                                             const BatchLearningOptions &options)
 {
     if (isRunning())
-        return Refusal::None;
+        return Refusal::AlreadyRunning;
     if (!m_steps.isConnected())
         return Refusal::NotConnected;
     if (names.isEmpty())

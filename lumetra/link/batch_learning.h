@@ -63,7 +63,7 @@ public:
         Captured,      // a code to add: 加入, 重学 or 跳过
         Finished,      // the summary
     };
-    enum class Refusal { None, NotConnected, NoNames };
+    enum class Refusal { None, NotConnected, NoNames, AlreadyRunning };
     enum class Ending { None, Completed, Stopped, LinkLost };
 
     explicit BatchLearning(BatchLearningSteps &steps, QObject *parent = nullptr);
@@ -73,8 +73,8 @@ public:
     void setSettleTime(qint64 ms);
     qint64 settleTime() const { return m_settling.settleMs(); }
 
-    // Starts a session over the names; refused without a connection or without names, and
-    // while a session runs.
+    // Starts a session over the names; refused while a session runs, without a connection, and
+    // without names.
     Refusal start(const QList<QByteArray> &names, const BatchLearningOptions &options);
 
     Phase phase() const { return m_phase; }

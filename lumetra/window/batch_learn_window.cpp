@@ -221,6 +221,8 @@ void BatchLearnWindow::startSession()
     case BatchLearning::Refusal::None:
         m_refusal.clear();
         break;
+    case BatchLearning::Refusal::AlreadyRunning: // 开始 is disabled meanwhile
+        return;
     case BatchLearning::Refusal::NotConnected:
         m_refusal = QStringLiteral("请先连接主机：主窗口的连接按钮显示“断 开”后才能开始。");
         break;

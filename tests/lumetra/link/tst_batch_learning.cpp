@@ -164,6 +164,10 @@ void TestBatchLearning::captureCountsOnceStillForTheSettlingTime()
     QCOMPARE(rig.start(names({u"电源"_s})), BatchLearning::Refusal::None);
     QCOMPARE(rig.session.phase(), Phase::WaitingForKey);
     QCOMPARE(rig.steps.taken, QStringList{u"E0"_s});
+    // A session runs: another start changes nothing.
+    QCOMPARE(rig.start(names({u"静音"_s})), BatchLearning::Refusal::AlreadyRunning);
+    QCOMPARE(rig.session.currentName(), gbk::fromUnicode(u"电源"_s));
+    QCOMPARE(rig.steps.taken, QStringList{u"E0"_s});
     // The learn-start step emptied the box: that is no arrival.
     rig.now = 2000;
     rig.session.checkSettled();

@@ -432,6 +432,12 @@ void TestBatchLearnWindow::templateFillsTheNames()
     // One edit of the box: undo brings the user's names back.
     names->undo();
     QCOMPARE(names->toPlainText(), u"我的按键"_s);
+
+    // A paste keeps to GBK, as the key-name box does.
+    names->clear();
+    QGuiApplication::clipboard()->setText(u"电源\U0001F600\n静音\u00A0"_s);
+    names->paste();
+    QCOMPARE(names->toPlainText(), u"电源\n静音"_s);
 }
 
 void TestBatchLearnWindow::openedFromTheLibraryListsMenu()
