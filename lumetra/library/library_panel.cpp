@@ -355,12 +355,16 @@ bool LibraryPanel::confirmReplacing(const QString &path)
 
 void LibraryPanel::AddToLibrary()
 {
+    addReceivedAs(gbk::fromUnicode(m_controls.keyNameBox->text()));
+}
+
+bool LibraryPanel::addReceivedAs(const QByteArray &keyNameText)
+{
     const QByteArray received = receiveBoxText();
     if (warnIfAny(checkAddToLibrary(received)))
-        return;
-    const IrCodeEntry entry =
-        newLibraryEntry(gbk::fromUnicode(m_controls.keyNameBox->text()), received);
-    AppendRow(entry.keyName, entry.irLength, entry.irData);
+        return false;
+    const IrCodeEntry entry = newLibraryEntry(keyNameText, received);
+    return AppendRow(entry.keyName, entry.irLength, entry.irData);
 }
 
 void LibraryPanel::ReplaceSelected()

@@ -69,6 +69,9 @@ public:
     IrCodeEntry entryAt(int row) const;
     // Every row, as 保存 writes them.
     QList<IrCodeEntry> entries() const;
+    // 加入码库 with a key name given in place of the key-name box's text (批量学习): the same
+    // checks and messages, the same row, one step to undo. True when a row was added.
+    bool addReceivedAs(const QByteArray &keyNameText);
 
     // Whether the rows differ from the rows last opened or saved (none at start). An empty list
     // has none: there is nothing in it to lose, and 保存 refuses it.

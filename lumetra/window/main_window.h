@@ -8,6 +8,7 @@
 #include "library/library_panel.h"
 #include "link/receive_panel.h"
 #include "link/traffic_window.h"
+#include "window/batch_learn_window.h"
 #include "window/window_services.h"
 
 #include <QPoint>
@@ -56,6 +57,9 @@ public:
     // The window 通讯记录 (F12, or 通讯记录… on the status bar's menu); made when first shown.
     void showTrafficLog();
     TrafficWindow *trafficWindow() const { return m_trafficWindow.get(); }
+    // The window 批量学习 (Ctrl+L, or 批量学习… in the library list's menu); made when first shown.
+    void showBatchLearning();
+    BatchLearnWindow *batchLearnWindow() const { return m_batchLearnWindow.get(); }
 
     LibraryPanel *libraryPanel() const { return m_libraryPanel.get(); }
     // A termination signal: no question can be asked, so an unsaved library goes to a new file
@@ -81,6 +85,7 @@ private:
     void buildStatusBar();
     void bindHostLink();
     void installTrafficLogEntry();
+    void installBatchLearnEntry();
     void showStatusBarMenu(const QPoint &pos);
     void runCreatedStep();
     void sizeAndPlaceAtStart(QSize stored);
@@ -107,6 +112,7 @@ private:
     StatusBarPart *m_statusPart0 = nullptr;
     StatusBarPart *m_statusPart1 = nullptr;
     QAction *m_trafficLogAction = nullptr;
+    QAction *m_batchLearnAction = nullptr;
 
     // The link and the panels watch the controls' events, so they must go before the controls:
     // members are destroyed in the reverse order of these lines, the panels before the link
@@ -117,6 +123,8 @@ private:
     std::unique_ptr<LibraryPanel> m_libraryPanel;
     // Shows the link's traffic log, so it goes before the link.
     std::unique_ptr<TrafficWindow> m_trafficWindow;
+    // Goes through the link and the panels, so it goes before them.
+    std::unique_ptr<BatchLearnWindow> m_batchLearnWindow;
 
     QPoint m_dragOffset;
     bool m_dragging = false;
