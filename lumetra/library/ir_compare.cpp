@@ -60,12 +60,18 @@ bool isMuchShorter(qsizetype shorter, qsizetype longer)
 }
 
 // Two captures of one key differ in a few bytes (noise, a toggle bit). Up to one byte in ten,
-// and always one, counts as a few; the bytes only one code has count as differing.
+// and always one, counts as a few.
+qsizetype fewBytesOf(qsizetype length)
+{
+    return qMax<qsizetype>(1, length / 10);
+}
+
+// The bytes only one code has count as differing.
 bool isSlight(const IrComparison &comparison)
 {
     const qsizetype differing =
         comparison.differingCount + comparison.longerLength() - comparison.shorterLength();
-    return differing <= qMax<qsizetype>(1, comparison.longerLength() / 10);
+    return differing <= fewBytesOf(comparison.longerLength());
 }
 
 QString positionList(const IrComparison &comparison)
@@ -160,15 +166,29 @@ int IrComparison::equalPermille() const
 
 IrComparison compareIrTexts(const QByteArray &receivedText, const QByteArray &libraryText)
 {
+    return compareIrCode(readReceivedCode(receivedText), libraryText);
+}
+
+ReceivedCode readReceivedCode(const QByteArray &receivedText)
+{
+    return ReceivedCode{HexTextToBytes(receivedText), hexTextFlaws(receivedText)};
+}
+
+IrComparison compareIrCode(const ReceivedCode &received, const QByteArray &libraryText)
+{
     IrComparison comparison;
-    comparison.received = HexTextToBytes(receivedText);
+    comparison.received = received.bytes;
     comparison.receivedLength = comparison.received.size();
     comparison.library = HexTextToBytes(libraryText);
-    comparison.receivedFlaws = hexTextFlaws(receivedText);
+    comparison.receivedFlaws = received.flaws;
     comparison.libraryFlaws = hexTextFlaws(libraryText);
     const qsizetype common = comparison.shorterLength();
+    // Read through const data: the received bytes are shared with the caller's, and a write
+    // access would copy them.
+    const char *const receivedBytes = comparison.received.constData();
+    const char *const libraryBytes = comparison.library.constData();
     for (qsizetype i = 0; i < common; ++i) {
-        if (comparison.received[i] == comparison.library[i]) {
+        if (receivedBytes[i] == libraryBytes[i]) {
             ++comparison.equalCount;
             continue;
         }
@@ -230,6 +250,30 @@ IrDifference classify(const IrComparison &comparison)
     return isSlight(comparison) ? IrDifference::Slight : IrDifference::Large;
 }
 
+QString permilleText(int permille)
+{
+    return QStringLiteral("%1.%2%").arg(permille / 10).arg(permille % 10);
+}
+
+bool looksCutOff(const IrComparison &comparison)
+{
+    const IrDifference difference = classify(comparison);
+    if (difference != IrDifference::ReceivedMuchShorter &&
+        difference != IrDifference::LibraryMuchShorter) {
+        return false;
+    }
+    return comparison.differingCount <= fewBytesOf(comparison.shorterLength());
+}
+
+bool mayBeAlike(qsizetype receivedLength, qsizetype libraryLength)
+{
+    const qsizetype shorter = qMin(receivedLength, libraryLength);
+    const qsizetype longer = qMax(receivedLength, libraryLength);
+    if (shorter == 0)
+        return false;
+    return longer - shorter <= fewBytesOf(longer) || isMuchShorter(shorter, longer);
+}
+
 IrComparisonReport describeComparison(const IrComparison &comparison, const QByteArray &keyName)
 {
     IrComparisonReport report;
@@ -251,9 +295,8 @@ IrComparisonReport describeComparison(const IrComparison &comparison, const QByt
             report.figures.append(
                 QStringLiteral("前 %1 个字节两边相同").arg(comparison.shorterLength()));
         }
-        const int permille = comparison.equalPermille();
-        report.figures.append(
-            QStringLiteral("相同的字节：%1.%2%").arg(permille / 10).arg(permille % 10));
+        report.figures.append(QStringLiteral("相同的字节：") +
+                              permilleText(comparison.equalPermille()));
     }
 
     report.warnings = flawWarnings(comparison.receivedFlaws, QStringLiteral("接收框的红外码"));

@@ -57,12 +57,28 @@ struct IrComparison
 // 加入码库 trims it.
 IrComparison compareIrTexts(const QByteArray &receivedText, const QByteArray &libraryText);
 
+// The receive box's code read once, for comparing it with many library entries.
+struct ReceivedCode
+{
+    QByteArray bytes;
+    HexTextFlaws flaws;
+};
+
+// receivedText as compareIrTexts reads it.
+ReceivedCode readReceivedCode(const QByteArray &receivedText);
+
+// compareIrTexts(receivedText, libraryText) with the receive box's code already read.
+IrComparison compareIrCode(const ReceivedCode &received, const QByteArray &libraryText);
+
 // The receive box's text as the box holds it (Qt's text, LF line breaks) against a library
 // entry's IR data: the comparison of compareIrTexts(TrimSpaces(fromEditorText(boxText)),
 // libraryText), with received kept as above. A text of ASCII characters without line breaks, as
 // a learned code or a flood is, is read in place, one pass over it and no copy of it: the window
 // follows a receive box of tens of megabytes.
 IrComparison compareReceiveBoxText(QStringView boxText, const QByteArray &libraryText);
+
+// A share in thousandths (equalPermille) as a percentage with one decimal, e.g. 98.5%.
+QString permilleText(int permille);
 
 // The kind of difference, which decides the dialog's first sentence.
 enum class IrDifference {
@@ -77,6 +93,16 @@ enum class IrDifference {
 };
 
 IrDifference classify(const IrComparison &comparison);
+
+// Of a much shorter code (ReceivedMuchShorter, LibraryMuchShorter): whether it is the start of
+// the longer one but for a few bytes, counted as for Slight over the shorter length, as a
+// capture that ended early is.
+bool looksCutOff(const IrComparison &comparison);
+
+// Whether codes of these lengths in bytes can be judged Identical, Slight or much shorter at
+// all: codes of other lengths are Large (or empty) whatever their bytes, so a search through
+// many entries need not compare them.
+bool mayBeAlike(qsizetype receivedLength, qsizetype libraryLength);
 
 // The dialog's texts: a verdict sentence, the figures, and what the conversion did.
 struct IrComparisonReport

@@ -38,6 +38,7 @@ private slots:
     void receiveBoxTextReadAsItsGbkBytes_data();
     void receiveBoxTextReadAsItsGbkBytes();
     void floodReportedWhole();
+    void lengthsTellWhichCodesCanBeAlike();
 };
 
 void TestIrCompare::comparison_data()
@@ -338,6 +339,26 @@ void TestIrCompare::floodReportedWhole()
     QCOMPARE(classify(longer), IrDifference::LibraryMuchShorter);
     QCOMPARE(describeComparison(longer, "Power").figures.first(),
              QStringLiteral("接收框：3002 个字节"));
+}
+
+// The lengths rule out exactly what equal bytes could not make alike: codes whose common part
+// is the same are the most alike that codes of their lengths can be.
+void TestIrCompare::lengthsTellWhichCodesCanBeAlike()
+{
+    for (int received = 0; received <= 60; ++received) {
+        for (int library = 0; library <= 60; ++library) {
+            const IrDifference kind = classify(compareIrTexts(code(received), code(library)));
+            const bool alike = kind == IrDifference::Identical || kind == IrDifference::Slight ||
+                               kind == IrDifference::ReceivedMuchShorter ||
+                               kind == IrDifference::LibraryMuchShorter;
+            if (mayBeAlike(received, library) != alike) {
+                QFAIL(qPrintable(QStringLiteral("%1 and %2 bytes: %3")
+                                     .arg(received)
+                                     .arg(library)
+                                     .arg(int(kind))));
+            }
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestIrCompare)
