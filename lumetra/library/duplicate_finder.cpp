@@ -2,8 +2,6 @@
 
 #include "codec/hex_text.h"
 
-#include <QHash>
-
 #include <algorithm>
 
 namespace lumetra {
@@ -11,19 +9,28 @@ namespace lumetra {
 namespace {
 
 // The rows of each key, in row order, for the keys that have more than one; the groups in the
-// order of their first rows.
+// order of their first rows. The rows are sorted by their keys, which brings equal keys
+// together without a hash table of lists, one per key.
 QList<QList<int>> rowsSharingKey(const QList<QByteArray> &keys, const QList<bool> &counted)
 {
-    QHash<QByteArray, QList<int>> rowsOfKey;
-    rowsOfKey.reserve(keys.size());
+    std::vector<int> order;
+    order.reserve(std::size_t(keys.size()));
     for (int row = 0; row < keys.size(); ++row) {
         if (counted.at(row))
-            rowsOfKey[keys.at(row)].append(row);
+            order.push_back(row);
     }
+    // Stable: the rows of one key stay in row order.
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](int a, int b) { return keys.at(a) < keys.at(b); });
     QList<QList<int>> groups;
-    for (const QList<int> &rows : std::as_const(rowsOfKey)) {
-        if (rows.size() > 1)
-            groups.append(rows);
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t end = first + 1;
+        while (end < order.size() && keys.at(order[end]) == keys.at(order[first]))
+            ++end;
+        if (end - first > 1)
+            groups.append(
+                QList<int>(order.begin() + qsizetype(first), order.begin() + qsizetype(end)));
+        first = end;
     }
     std::sort(groups.begin(), groups.end(),
               [](const QList<int> &a, const QList<int> &b) { return a.first() < b.first(); });

@@ -274,6 +274,30 @@ bool mayBeAlike(qsizetype receivedLength, qsizetype libraryLength)
     return longer - shorter <= fewBytesOf(longer) || isMuchShorter(shorter, longer);
 }
 
+bool mayBeAlike(const ReceivedCode &received, const QByteArray &libraryText)
+{
+    // HexTextToBytes reads every pair of characters as a byte.
+    const qsizetype receivedLength = received.bytes.size();
+    const qsizetype libraryLength = libraryText.size() / 2;
+    if (!mayBeAlike(receivedLength, libraryLength))
+        return false;
+    const qsizetype shorter = qMin(receivedLength, libraryLength);
+    const qsizetype longer = qMax(receivedLength, libraryLength);
+    // A much shorter code must be a cut-off start; codes of near lengths must differ in a few
+    // bytes, the length gap counted among them.
+    const qsizetype allowed = isMuchShorter(shorter, longer)
+                                  ? fewBytesOf(shorter)
+                                  : fewBytesOf(longer) - (longer - shorter);
+    const char *const bytes = received.bytes.constData();
+    const char *const text = libraryText.constData();
+    qsizetype differing = 0;
+    for (qsizetype i = 0; i < shorter; ++i) {
+        if (hexPairByte(text[2 * i], text[2 * i + 1]) != bytes[i] && ++differing > allowed)
+            return false;
+    }
+    return true;
+}
+
 IrComparisonReport describeComparison(const IrComparison &comparison, const QByteArray &keyName)
 {
     IrComparisonReport report;

@@ -104,6 +104,13 @@ bool looksCutOff(const IrComparison &comparison);
 // many entries need not compare them.
 bool mayBeAlike(qsizetype receivedLength, qsizetype libraryLength);
 
+// Whether the receive box's code and a library entry's can be alike at all: Identical, Slight,
+// or much shorter and looksCutOff. A pre-check for a search through many entries: it reads the
+// entry's text where it stands and stops at the first differing byte that rules alikeness out,
+// where a comparison would read both codes whole. False means not alike; on true the
+// comparison decides.
+bool mayBeAlike(const ReceivedCode &received, const QByteArray &libraryText);
+
 // The dialog's texts: a verdict sentence, the figures, and what the conversion did.
 struct IrComparisonReport
 {

@@ -40,8 +40,7 @@ QList<KeyLikeness> rankByLikeness(const QByteArray &receivedText, const QList<QB
     };
     std::vector<Ranked> found;
     for (int row = 0; row < irData.size(); ++row) {
-        // HexTextToBytes reads every pair of characters as a byte.
-        if (!mayBeAlike(received.bytes.size(), irData.at(row).size() / 2))
+        if (!mayBeAlike(received, irData.at(row)))
             continue;
         const IrComparison comparison = compareIrCode(received, irData.at(row));
         const IrDifference verdict = classify(comparison);

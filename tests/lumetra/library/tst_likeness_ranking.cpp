@@ -63,6 +63,9 @@ void TestLikenessRanking::ranking_data()
     QTest::newRow("identical, then a few bytes, then cut off; the rest left out")
         << c40 << QByteArrayList{code(40, {1, 2, 3, 4, 5}), code(20), code(40, {7}), c40}
         << QStringList{"3 identical 1000 0", "2 slight 975 1", "1 library cut off 500 20"};
+    QTest::newRow("a few of 40 bytes are four")
+        << c40 << QByteArrayList{code(40, {1, 2, 3, 4, 5}), code(40, {1, 2, 3, 4})}
+        << QStringList{"1 slight 900 4"};
     QTest::newRow("a higher share of equal bytes first")
         << c40 << QByteArrayList{code(40, {1, 2, 3}), code(40, {9}), code(40, {4, 30})}
         << QStringList{"1 slight 975 1", "2 slight 950 2", "0 slight 925 3"};
@@ -83,8 +86,9 @@ void TestLikenessRanking::ranking_data()
     QTest::newRow("three quarters as long is not much shorter")
         << c40 << QByteArrayList{code(30), code(29)} << QStringList{"1 library cut off 725 11"};
     QTest::newRow("a length gap counts as differing bytes")
-        << c40 << QByteArrayList{code(45), code(44), code(36), code(35)}
-        << QStringList{"1 slight 909 4", "2 slight 900 4"};
+        << c40 << QByteArrayList{code(45),        code(44), code(36), code(35), code(42, {5, 6, 7}),
+                                 code(42, {5, 6})}
+        << QStringList{"1 slight 909 4", "5 slight 904 4", "2 slight 900 4"};
     QTest::newRow("spaces around the receive box's code are trimmed")
         << QByteArray("  ") + c40 + gbk::fromUnicode(QStringLiteral("\u3000"))
         << QByteArrayList{c40} << QStringList{"0 identical 1000 0"};
