@@ -66,6 +66,13 @@ qsizetype fewBytesOf(qsizetype length)
     return qMax<qsizetype>(1, length / 10);
 }
 
+// A cut-off start may differ in up to one byte in ten too, but in none when shorter than ten
+// bytes: one byte that differs in a start of a few would make it the start of anything.
+qsizetype cutOffDifferences(qsizetype shorterLength)
+{
+    return shorterLength / 10;
+}
+
 // The bytes only one code has count as differing.
 bool isSlight(const IrComparison &comparison)
 {
@@ -262,7 +269,7 @@ bool looksCutOff(const IrComparison &comparison)
         difference != IrDifference::LibraryMuchShorter) {
         return false;
     }
-    return comparison.differingCount <= fewBytesOf(comparison.shorterLength());
+    return comparison.differingCount <= cutOffDifferences(comparison.shorterLength());
 }
 
 bool mayBeAlike(qsizetype receivedLength, qsizetype libraryLength)
@@ -286,7 +293,7 @@ bool mayBeAlike(const ReceivedCode &received, const QByteArray &libraryText)
     // A much shorter code must be a cut-off start; codes of near lengths must differ in a few
     // bytes, the length gap counted among them.
     const qsizetype allowed = isMuchShorter(shorter, longer)
-                                  ? fewBytesOf(shorter)
+                                  ? cutOffDifferences(shorter)
                                   : fewBytesOf(longer) - (longer - shorter);
     const char *const bytes = received.bytes.constData();
     const char *const text = libraryText.constData();

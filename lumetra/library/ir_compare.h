@@ -95,8 +95,8 @@ enum class IrDifference {
 IrDifference classify(const IrComparison &comparison);
 
 // Of a much shorter code (ReceivedMuchShorter, LibraryMuchShorter): whether it is the start of
-// the longer one but for a few bytes, counted as for Slight over the shorter length, as a
-// capture that ended early is.
+// the longer one but for up to one byte in ten of its own (none in a code of under ten bytes),
+// as a capture that ended early is.
 bool looksCutOff(const IrComparison &comparison);
 
 // Whether codes of these lengths in bytes can be judged Identical, Slight or much shorter at

@@ -2,24 +2,18 @@
 
 #include "gbk/gbk_text.h"
 
+#include "support/ir_test_codes.h"
+
 #include <QTest>
 
 using namespace lumetra;
+using lumetra::test::code;
 
 namespace {
 
 QByteArray g(const char16_t *text)
 {
     return gbk::fromUnicode(QString::fromUtf16(text));
-}
-
-// count bytes 00, 01, 02, ... as hex text, with the bytes at the given positions turned to FF.
-QByteArray code(int count, const QList<int> &changed = {})
-{
-    QByteArray bytes;
-    for (int i = 0; i < count; ++i)
-        bytes.append(char(changed.contains(i) ? 0xFF : i));
-    return bytes.toHex().toUpper();
 }
 
 using Positions = QList<qsizetype>;

@@ -2,20 +2,14 @@
 
 #include "gbk/gbk_text.h"
 
+#include "support/ir_test_codes.h"
+
 #include <QTest>
 
 using namespace lumetra;
+using lumetra::test::code;
 
 namespace {
-
-// count bytes 00, 01, 02, ... as hex text, with the bytes at the given positions turned to FF.
-QByteArray code(int count, const QList<int> &changed = {})
-{
-    QByteArray bytes;
-    for (int i = 0; i < count; ++i)
-        bytes.append(char(changed.contains(i) ? 0xFF : i));
-    return bytes.toHex().toUpper();
-}
 
 // One line per row found: its number, its verdict and its share of equal bytes.
 QStringList lines(const QList<KeyLikeness> &ranked)
@@ -80,6 +74,9 @@ void TestLikenessRanking::ranking_data()
     QTest::newRow("a cut-off code may be off in a few of its bytes")
         << c40 << QByteArrayList{code(20, {0, 1, 2}), code(20, {0, 1})}
         << QStringList{"1 library cut off 450 22"};
+    QTest::newRow("a cut-off code of under ten bytes must be the start exactly")
+        << c40 << QByteArrayList{code(9, {8}), code(1, {0}), code(9), code(1)}
+        << QStringList{"2 library cut off 225 31", "3 library cut off 25 39"};
     QTest::newRow("a much shorter code of other bytes is not alike")
         << c40 << QByteArrayList{QByteArray("FF").repeated(20), QByteArray("FF").repeated(80)}
         << QStringList{};
