@@ -81,7 +81,7 @@ FoundRowsWindow::FoundRowsWindow(const QString &title, const QString &listName,
     layout->addWidget(m_results, 1);
     layout->addWidget(buttons);
     setTabOrder(m_results, m_refresh);
-    resize(480, 360);
+    resize(600, 420);
 }
 
 void FoundRowsWindow::clearResults(const QString &summary)
@@ -114,7 +114,9 @@ QTreeWidgetItem *FoundRowsWindow::addRow(QTreeWidgetItem *group, const QStringLi
 void FoundRowsWindow::showResults()
 {
     m_results->expandAll();
-    m_results->resizeColumnToContents(0);
+    // Every cell whole where the window has room; the last column takes the rest.
+    for (int column = 0; column + 1 < m_results->columnCount(); ++column)
+        m_results->resizeColumnToContents(column);
     for (QTreeWidgetItemIterator it(m_results); *it; ++it) {
         if ((*it)->data(0, libraryRowRole).isValid()) {
             m_results->setCurrentItem(*it);

@@ -161,14 +161,18 @@ void LibraryLookups::findDuplicates()
     const auto sameCode = std::count_if(groups.begin(), groups.end(), [](const auto &group) {
         return group.kind == DuplicateGroup::Kind::SameCode;
     });
+    const auto sameName = groups.size() - sameCode;
+    QStringList found;
+    if (sameCode > 0)
+        found.append(QStringLiteral("相同的红外码有 %1 组").arg(sameCode));
+    if (sameName > 0)
+        found.append(QStringLiteral("重复的名称有 %1 组").arg(sameName));
     const QString summary =
         groups.isEmpty()
             ? QStringLiteral("码库的 %1 行中没有相同的红外码，也没有重复的名称。")
                   .arg(entries.size())
-            : QStringLiteral("码库的 %1 行中，相同的红外码有 %2 组，重复的名称有 %3 组：")
-                  .arg(entries.size())
-                  .arg(sameCode)
-                  .arg(groups.size() - sameCode);
+            : QStringLiteral("码库的 %1 行中，%2：")
+                  .arg(QString::number(entries.size()), found.join(QStringLiteral("，")));
     m_duplicatesWindow->clearResults(summary);
     for (const DuplicateGroup &group : groups) {
         const QString heading =

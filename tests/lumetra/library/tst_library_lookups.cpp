@@ -647,9 +647,19 @@ void TestLibraryLookups::duplicatesFollowTheLibrary()
              QStringLiteral("码库已改变，结果可能已过时：按 F5 重新查找。"));
     refreshByKey(window, Qt::Key_F5);
     QVERIFY(!window->isStale());
+    QCOMPARE(labelText(window, FoundRowsWindow::summaryName),
+             QStringLiteral("码库的 3 行中，相同的红外码有 1 组："));
     QCOMPARE(rowTexts(results(window)),
              (QStringList{QStringLiteral("红外码相同（2 行）"), QStringLiteral("  Power|1|01"),
                           QStringLiteral("  |3|01")}));
+
+    // Names alone.
+    m_fixture->panel()->undoStack()->undo();
+    m_fixture->addRows({QStringLiteral("Mute")});
+    QVERIFY(window->isStale());
+    refreshByKey(window, Qt::Key_F5);
+    QCOMPARE(labelText(window, FoundRowsWindow::summaryName),
+             QStringLiteral("码库的 3 行中，重复的名称有 1 组："));
 }
 
 QTEST_MAIN(TestLibraryLookups)
