@@ -123,6 +123,10 @@ MainWindow::MainWindow(WindowServices services, QWidget *parent)
     // The comparison window follows the receive box.
     connect(m_receiveControls.receiveBox, &ReceiveView::textChanged, m_libraryPanel.get(),
             &LibraryPanel::noteReceiveBoxChanged);
+    m_libraryLookups = std::make_unique<LibraryLookups>(
+        *m_libraryPanel, m_receiveControls.receiveBox, m_services.dialogs, this);
+    m_recentMenu = std::make_unique<RecentMenu>(*m_libraryPanel, recentFilesPathOf(m_services),
+                                                m_services.dialogs, this);
     installTrafficLogEntry();
     installBatchLearnEntry();
 

@@ -5,7 +5,9 @@
 
 #include "codec/channel_panel.h"
 #include "gbk/gbk_text.h"
+#include "library/library_lookups.h"
 #include "library/library_panel.h"
+#include "library/recent_menu.h"
 #include "link/receive_panel.h"
 #include "link/traffic_window.h"
 #include "window/batch_learn_window.h"
@@ -62,6 +64,9 @@ public:
     BatchLearnWindow *batchLearnWindow() const { return m_batchLearnWindow.get(); }
 
     LibraryPanel *libraryPanel() const { return m_libraryPanel.get(); }
+    // 在码库中查找 (Ctrl+I), 查找重复 and 最近打开.
+    LibraryLookups *libraryLookups() const { return m_libraryLookups.get(); }
+    RecentMenu *recentMenu() const { return m_recentMenu.get(); }
     // A termination signal: no question can be asked, so an unsaved library goes to a new file
     // in the recovery folder; then every window of the program closes, this one without the
     // question and writing the settings file as on every close. The path written, or empty.
@@ -121,6 +126,9 @@ private:
     std::unique_ptr<ReceivePanel> m_receivePanel;
     std::unique_ptr<ChannelPanel> m_channelPanel;
     std::unique_ptr<LibraryPanel> m_libraryPanel;
+    // They use the library panel, so they go before it.
+    std::unique_ptr<LibraryLookups> m_libraryLookups;
+    std::unique_ptr<RecentMenu> m_recentMenu;
     // Shows the link's traffic log, so it goes before the link.
     std::unique_ptr<TrafficWindow> m_trafficWindow;
     // Goes through the link and the panels, so it goes before them.
