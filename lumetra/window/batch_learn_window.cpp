@@ -132,7 +132,7 @@ void BatchLearnWindow::buildLayout()
     m_testSendBox->setAccessibleName(QStringLiteral("学习后从所选通道试发"));
     m_channelBox = new QComboBox(this);
     m_channelBox->setObjectName(QStringLiteral("testChannelBox"));
-    for (int channel = 1; channel <= channelCount; ++channel)
+    for (int channel = 1; channel <= protocol::channelCount; ++channel)
         m_channelBox->addItem(QStringLiteral("IR%1").arg(channel), channel);
 
     m_prompt = new QLabel(this);
