@@ -73,10 +73,10 @@ ExplainDialog::ExplainDialog(QWidget *parent)
 
     m_notesLabel = createWrappingLabel(this, "notesLabel");
 
-    m_applyButton = new QPushButton(QStringLiteral("套用到表单"), this);
+    m_applyButton = new QPushButton(QStringLiteral("套用到表单(&A)"), this);
     m_applyButton->setObjectName(QStringLiteral("applyButton"));
     m_applyButton->setToolTip(QStringLiteral("按这条命令设置表单，再按《确定》即写出同样的命令"));
-    m_closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    m_closeButton = new QPushButton(QStringLiteral("关闭(&C)"), this);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
 
     auto *buttons = new QHBoxLayout;
