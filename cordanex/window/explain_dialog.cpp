@@ -63,6 +63,9 @@ ExplainDialog::ExplainDialog(QWidget *parent)
     m_fieldTable->setHorizontalHeaderLabels(
         {QStringLiteral("字节"), QStringLiteral("字段"), QStringLiteral("含义")});
     m_fieldTable->verticalHeader()->hide();
+    m_fieldTable->setAccessibleName(QStringLiteral("命令的各个字段"));
+    // Tab goes on to the buttons; the arrow keys move within the table.
+    m_fieldTable->setTabKeyNavigation(false);
     m_fieldTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_fieldTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_fieldTable->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QSet>
 #include <QTest>
 #include <QWidget>
@@ -43,6 +44,18 @@ void walk(QAccessibleInterface *node, const QString &windowName, QStringList &fa
     }
     for (int i = 0; i < node->childCount(); ++i)
         walk(node->child(i), windowName, faults, depth + 1);
+}
+
+// Tab stops at one of a set of exclusive choices (radio buttons), the arrow keys move among
+// them: the set a button belongs to, or null.
+const QObject *choiceSet(const QWidget *widget)
+{
+    const auto *button = qobject_cast<const QAbstractButton *>(widget);
+    if (!button || !button->isCheckable())
+        return nullptr;
+    if (button->group() && button->group()->exclusive())
+        return button->group();
+    return button->autoExclusive() ? button->parentWidget() : nullptr;
 }
 
 QString nameOf(const QWidget *widget)
@@ -116,8 +129,12 @@ QStringList tabWalkFaults(QWidget *window, const QString &windowName, bool backw
     if (!back)
         faults += QStringLiteral("%1: %2 from %3 never came back")
                       .arg(windowName, direction, nameOf(start));
+    QSet<const QObject *> choicesReached;
+    for (const QWidget *widget : std::as_const(reached))
+        choicesReached.insert(choiceSet(widget));
     for (QWidget *stop : stops) {
-        if (!reached.contains(stop))
+        const QObject *set = choiceSet(stop);
+        if (!reached.contains(stop) && !(set && choicesReached.contains(set)))
             faults +=
                 QStringLiteral("%1: %2 never reached %3").arg(windowName, direction, nameOf(stop));
     }
