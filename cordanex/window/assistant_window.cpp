@@ -140,27 +140,36 @@ AssistantWindow::AssistantWindow(std::shared_ptr<BatchDialogs> batchDialogs, QWi
 
 void AssistantWindow::createControls()
 {
-    createLabel(this, QStringLiteral("发送端口："), {4, 8, 58, 24});
+    QLabel *sendPortListLabel = createLabel(this, QStringLiteral("发送端口："), {4, 8, 58, 24});
     m_sendPortList = createList(this, "sendPortList", {62, 12, 64, 20});
     addEntries(m_sendPortList, sendPortEntries());
 
-    createLabel(this, QStringLiteral("波特率："), {132, 11, 44, 20});
+    QLabel *baudListLabel = createLabel(this, QStringLiteral("波特率："), {132, 11, 44, 20});
     m_baudList = createList(this, "baudList", {176, 12, 64, 20});
     addEntries(m_baudList, baudEntries());
     m_baudList->setCurrentIndex(3);
 
-    createLabel(this, QStringLiteral("数据位设置："), {247, 11, 71, 20});
+    QLabel *dataFormatListLabel =
+        createLabel(this, QStringLiteral("数据位设置："), {247, 11, 71, 20});
     m_dataFormatList = createList(this, "dataFormatList", {318, 12, 192, 20});
     addEntries(m_dataFormatList, dataFormatEntries());
 
-    createLabel(this, QStringLiteral("RS485设备："), {511, 11, 69, 20});
+    QLabel *rs485DeviceListLabel =
+        createLabel(this, QStringLiteral("RS485设备："), {511, 11, 69, 20});
     m_rs485DeviceList = createList(this, "rs485DeviceList", {580, 11, 84, 20});
     addEntries(m_rs485DeviceList, rs485DeviceEntries());
     m_rs485DeviceList->setEnabled(false);
 
-    createLabel(this, QStringLiteral("设备ID："), {667, 10, 45, 20});
+    QLabel *deviceIdListLabel = createLabel(this, QStringLiteral("设备ID："), {667, 10, 45, 20});
     m_deviceIdList = createList(this, "deviceIdList", {711, 10, 50, 20});
     m_deviceIdList->setEnabled(false);
+
+    // Each label names its list for a screen reader, which reads the list's entry as its text.
+    sendPortListLabel->setBuddy(m_sendPortList);
+    baudListLabel->setBuddy(m_baudList);
+    dataFormatListLabel->setBuddy(m_dataFormatList);
+    rs485DeviceListLabel->setBuddy(m_rs485DeviceList);
+    deviceIdListLabel->setBuddy(m_deviceIdList);
 
     m_hexOption = new QRadioButton(QStringLiteral("HEX格式"), this);
     m_hexOption->setObjectName(QStringLiteral("hexOption"));

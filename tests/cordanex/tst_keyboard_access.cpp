@@ -129,6 +129,8 @@ private slots:
     void enterInTheInputBoxClicksOk_data();
     void enterInTheInputBoxClicksOk();
     void separatorIsARuleInItsPlace();
+    void listsAreLabelledForReaders_data();
+    void listsAreLabelledForReaders();
 
     void shiftF10OpensTheFocusedControlsMenu_data();
     void shiftF10OpensTheFocusedControlsMenu();
@@ -239,6 +241,34 @@ void TestKeyboardAccess::separatorIsARuleInItsPlace()
     QCOMPARE(node->text(QAccessible::Name), QString());
     QVERIFY(node->role() != QAccessible::StaticText);
     QVERIFY(!node->state().focusable);
+}
+
+void TestKeyboardAccess::listsAreLabelledForReaders_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("send port") << QStringLiteral("sendPortList") << QStringLiteral("发送端口：");
+    QTest::newRow("baud") << QStringLiteral("baudList") << QStringLiteral("波特率：");
+    QTest::newRow("format") << QStringLiteral("dataFormatList") << QStringLiteral("数据位设置：");
+    QTest::newRow("RS485 device") << QStringLiteral("rs485DeviceList")
+                                  << QStringLiteral("RS485设备：");
+    QTest::newRow("device ID") << QStringLiteral("deviceIdList") << QStringLiteral("设备ID：");
+}
+
+// A reader says which list it is in, by the label beside it, besides the entry picked.
+void TestKeyboardAccess::listsAreLabelledForReaders()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, label);
+    const auto assistant = shownAssistant();
+    QVERIFY(assistant);
+    QAccessibleInterface *node =
+        QAccessible::queryAccessibleInterface(assistant->findChild<QWidget *>(list));
+    QVERIFY(node);
+    QStringList labels;
+    for (const auto &relation : node->relations(QAccessible::Label))
+        labels += relation.first->text(QAccessible::Name);
+    QCOMPARE(labels, QStringList{label});
 }
 
 void TestKeyboardAccess::shiftF10OpensTheFocusedControlsMenu_data()
