@@ -17,9 +17,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -83,33 +81,13 @@ QList<keyboard_walk::WindowRow> cordanexWindows(AssistantWindow &window)
     };
 }
 
-void addWindowRows()
+keyboard_walk::StartedTool startCordanex()
 {
-    QTest::addColumn<int>("row");
-    AssistantWindow names;
-    const QList<keyboard_walk::WindowRow> rows = cordanexWindows(names);
-    for (int i = 0; i < rows.size(); ++i)
-        QTest::newRow(qPrintable(rows[i].name)) << i;
-}
-
-// The texts of the menu that a key opens in widget, which is then closed: a menu run by exec()
-// is read while it runs, one shown by popup() right after.
-QStringList menuOpenedBy(QWidget *widget, const QKeySequence &key)
-{
-    QStringList entries;
-    bool looked = false;
-    QTimer::singleShot(0, widget, [&entries, &looked] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            for (const QAction *action : menu->actions())
-                entries.append(action->text());
-            menu->close();
-        }
-        looked = true;
-    });
-    QTest::keySequence(widget, key);
-    if (!QTest::qWaitFor([&looked] { return looked; }))
-        return {QStringLiteral("<no answer>")};
-    return entries;
+    std::shared_ptr<AssistantWindow> assistant = shownAssistant();
+    if (!assistant)
+        return {};
+    QList<keyboard_walk::WindowRow> windows = cordanexWindows(*assistant);
+    return {assistant, windows};
 }
 
 } // namespace
@@ -119,70 +97,14 @@ class TestKeyboardAccess : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-
-    void everyWindowIsReadableAndClosesOnEsc_data();
-    void everyWindowIsReadableAndClosesOnEsc();
-    void tabGoesRoundEveryWindow_data();
-    void tabGoesRoundEveryWindow();
 
     void enterInTheInputBoxClicksOk_data();
     void enterInTheInputBoxClicksOk();
     void separatorIsARuleInItsPlace();
     void listsAreLabelledForReaders_data();
     void listsAreLabelledForReaders();
-
-    void shiftF10OpensTheFocusedControlsMenu_data();
-    void shiftF10OpensTheFocusedControlsMenu();
-
-    void helpNamesEveryKeyAndTheVersion();
+    void helpSaysWhatTheToolDoesInThreeLines();
 };
-
-void TestKeyboardAccess::initTestCase()
-{
-    // The program's own start-up: Shift+F10 comes with it.
-    cordanex::setUpApplication(*qApp);
-    QAccessible::setActive(true);
-}
-
-void TestKeyboardAccess::everyWindowIsReadableAndClosesOnEsc_data()
-{
-    addWindowRows();
-}
-
-void TestKeyboardAccess::everyWindowIsReadableAndClosesOnEsc()
-{
-    QFETCH(int, row);
-    const auto assistant = shownAssistant();
-    QVERIFY(assistant);
-    const keyboard_walk::WindowRow window = cordanexWindows(*assistant)[row];
-    QWidget *opened = window.open();
-    QVERIFY2(opened, qPrintable(window.name + QStringLiteral(" did not open")));
-    const QStringList faults = keyboard_walk::accessibilityFaults(opened, window.name);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    const QString escape = keyboard_walk::escapeFault(opened, window.name);
-    QVERIFY2(escape.isEmpty(), qPrintable(escape));
-}
-
-void TestKeyboardAccess::tabGoesRoundEveryWindow_data()
-{
-    addWindowRows();
-}
-
-void TestKeyboardAccess::tabGoesRoundEveryWindow()
-{
-    QFETCH(int, row);
-    for (const bool backwards : {false, true}) {
-        const auto assistant = shownAssistant();
-        QVERIFY(assistant);
-        const keyboard_walk::WindowRow window = cordanexWindows(*assistant)[row];
-        QWidget *opened = window.open();
-        QVERIFY(opened);
-        QVERIFY(!keyboard_walk::tabStops(opened).isEmpty());
-        const QStringList faults = keyboard_walk::tabWalkFaults(opened, window.name, backwards);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
-}
 
 void TestKeyboardAccess::enterInTheInputBoxClicksOk_data()
 {
@@ -271,61 +193,29 @@ void TestKeyboardAccess::listsAreLabelledForReaders()
     QCOMPARE(labels, QStringList{label});
 }
 
-void TestKeyboardAccess::shiftF10OpensTheFocusedControlsMenu_data()
+void TestKeyboardAccess::helpSaysWhatTheToolDoesInThreeLines()
 {
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("entry"); // an entry the control's own menu holds
-    QTest::newRow("output box") << QStringLiteral("outputBox") << QStringLiteral("解析命令");
-    QTest::newRow("output box, 批量生成")
-        << QStringLiteral("outputBox") << QStringLiteral("批量生成…");
-    // Qt's standard edit menu, whose 粘贴 or Paste entry has P for its key.
-    QTest::newRow("input box") << QStringLiteral("inputBox") << QStringLiteral("(&P)");
-}
-
-void TestKeyboardAccess::shiftF10OpensTheFocusedControlsMenu()
-{
-    QFETCH(QString, control);
-    QFETCH(QString, entry);
-    const auto assistant = shownAssistant();
-    QVERIFY(assistant);
-    auto *widget = assistant->findChild<QWidget *>(control);
-    QVERIFY(widget);
-    widget->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), widget);
-    const QStringList entries = menuOpenedBy(widget, QKeySequence(Qt::SHIFT | Qt::Key_F10));
-    QVERIFY2(entries.join(u'|').contains(entry), qPrintable(entries.join(u'|')));
-}
-
-// Every key a window of the tool registers, as an action or a shortcut, is in the help, and
-// the help says which version it is.
-void TestKeyboardAccess::helpNamesEveryKeyAndTheVersion()
-{
-    const auto assistant = shownAssistant();
-    QVERIFY(assistant);
-    const QList<keyboard_walk::WindowRow> rows = cordanexWindows(*assistant);
-    for (const keyboard_walk::WindowRow &row : rows.mid(1))
-        QVERIFY2(row.open(), qPrintable(row.name));
-
-    QList<QKeySequence> keys;
-    for (const QAction *action : assistant->findChildren<QAction *>())
-        keys += action->shortcuts();
-    for (const QShortcut *shortcut : assistant->findChildren<QShortcut *>())
-        keys += shortcut->keys();
-    QVERIFY(keys.contains(QKeySequence(Qt::CTRL | Qt::Key_E)));
-    QVERIFY(keys.contains(QKeySequence(Qt::Key_F1)));
-
-    auto *help = assistant->findChild<desktop::HelpWindow *>();
-    QVERIFY(help);
-    const QString text = help->text();
-    for (const QKeySequence &key : std::as_const(keys)) {
-        const QString written = key.toString(QKeySequence::PortableText);
-        QVERIFY2(text.contains(written),
-                 qPrintable(written + QStringLiteral(" is not in the help")));
-    }
-    QVERIFY(text.contains(QStringLiteral("Shift+F10")));
-    QVERIFY(text.contains(desktop::toolsVersion()));
     QCOMPARE(cordanex::helpContent().about.size(), 3);
 }
 
-QTEST_MAIN(TestKeyboardAccess)
+// The table's walk first, then the tool's own keys, in one program.
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    // The program's own start-up: Shift+F10 comes with it.
+    cordanex::setUpApplication(application);
+    QAccessible::setActive(true);
+    keyboard_walk::WindowTableTest windows(
+        startCordanex,
+        {
+            {QStringLiteral("output box"), QStringLiteral("outputBox"), QStringLiteral("解析命令")},
+            {QStringLiteral("output box, 批量生成"), QStringLiteral("outputBox"),
+             QStringLiteral("批量生成…")},
+            // Qt's standard edit menu, whose 粘贴 or Paste has P for its key.
+            {QStringLiteral("input box"), QStringLiteral("inputBox"), QStringLiteral("(&P)")},
+        });
+    TestKeyboardAccess keys;
+    const int failed = QTest::qExec(&windows, argc, argv);
+    return failed + QTest::qExec(&keys, argc, argv);
+}
 #include "tst_keyboard_access.moc"

@@ -191,6 +191,11 @@ void TestKeyboardWalk::helpShowsTheVersionAndEveryKey()
           QStringLiteral("退出 & 关闭"), QStringLiteral("列表：撤销")})
         QVERIFY2(text.contains(part), qPrintable(part));
     QCOMPARE(window.windowTitle(), content.title);
+
+    // The check that keeps a tool's help honest: a key the help does not name is caught.
+    QCOMPARE(keyboard_walk::keysMissingFrom(
+                 text, {QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)}),
+             QStringList{QStringLiteral("Ctrl+W")});
 }
 
 void TestKeyboardWalk::helpOpensOnF1AndEscClosesIt()
@@ -263,6 +268,8 @@ void TestKeyboardWalk::walkFindsEachFault()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
+    QVERIFY(keyboard_walk::isInAccessibleTree(&window, QStringLiteral("box")));
+    QVERIFY(!keyboard_walk::isInAccessibleTree(&window, QStringLiteral("no such control")));
     const QStringList faults = keyboard_walk::accessibilityFaults(&window, QStringLiteral("窗口"));
     QCOMPARE(faults.size(), faultsHold.size());
     for (int i = 0; i < faults.size(); ++i) {

@@ -1,11 +1,17 @@
 #include "keyboard_walk.h"
 
+#include "desktop/help_window.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QMenu>
 #include <QSet>
+#include <QShortcut>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace keyboard_walk {
@@ -74,6 +80,28 @@ QStringList accessibilityFaults(QWidget *window, const QString &windowName)
     return faults;
 }
 
+namespace {
+
+bool holds(QAccessibleInterface *node, const QString &objectName, int depth)
+{
+    if (!node || !node->isValid() || depth > 64)
+        return false;
+    if (node->object() && node->object()->objectName() == objectName)
+        return true;
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (holds(node->child(i), objectName, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool isInAccessibleTree(QWidget *window, const QString &objectName)
+{
+    return holds(QAccessible::queryAccessibleInterface(window), objectName, 0);
+}
+
 QString escapeFault(QWidget *window, const QString &windowName)
 {
     QWidget *focus = window->focusWidget() ? window->focusWidget() : window;
@@ -139,6 +167,172 @@ QStringList tabWalkFaults(QWidget *window, const QString &windowName, bool backw
                 QStringLiteral("%1: %2 never reached %3").arg(windowName, direction, nameOf(stop));
     }
     return faults;
+}
+
+void addWindowRows(const ToolStart &start)
+{
+    QTest::addColumn<int>("window");
+    const QList<WindowRow> windows = start().windows;
+    for (int i = 0; i < windows.size(); ++i)
+        QTest::newRow(qPrintable(windows[i].name)) << i;
+}
+
+namespace {
+
+// The window of the table opened in a fresh tool; null, with the reason in faults, if it does
+// not open.
+QWidget *openInFreshTool(const ToolStart &start, int window, StartedTool &started,
+                         QStringList &faults)
+{
+    started = start();
+    if (!started.tool) {
+        faults += QStringLiteral("the tool did not start");
+        return nullptr;
+    }
+    const WindowRow &row = started.windows.at(window);
+    QWidget *opened = row.open();
+    if (!opened)
+        faults += row.name + QStringLiteral(" did not open");
+    return opened;
+}
+
+} // namespace
+
+QStringList readAndEscapeFaults(const ToolStart &start, int window)
+{
+    StartedTool started;
+    QStringList faults;
+    QWidget *opened = openInFreshTool(start, window, started, faults);
+    if (!opened)
+        return faults;
+    const QString &name = started.windows.at(window).name;
+    faults += accessibilityFaults(opened, name);
+    if (const QString escape = escapeFault(opened, name); !escape.isEmpty())
+        faults += escape;
+    return faults;
+}
+
+QStringList tabRoundFaults(const ToolStart &start, int window)
+{
+    QStringList faults;
+    for (const bool backwards : {false, true}) {
+        StartedTool started;
+        QWidget *opened = openInFreshTool(start, window, started, faults);
+        if (!opened)
+            return faults;
+        const QString &name = started.windows.at(window).name;
+        if (tabStops(opened).isEmpty())
+            return {name + QStringLiteral(" has no control Tab can reach")};
+        faults += tabWalkFaults(opened, name, backwards);
+    }
+    return faults;
+}
+
+void WindowTableTest::everyWindowIsReadableAndClosesOnEsc_data()
+{
+    addWindowRows(m_start);
+}
+
+void WindowTableTest::everyWindowIsReadableAndClosesOnEsc()
+{
+    QFETCH(int, window);
+    const QStringList faults = readAndEscapeFaults(m_start, window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+void WindowTableTest::tabGoesRoundEveryWindow_data()
+{
+    addWindowRows(m_start);
+}
+
+void WindowTableTest::tabGoesRoundEveryWindow()
+{
+    QFETCH(int, window);
+    const QStringList faults = tabRoundFaults(m_start, window);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+}
+
+void WindowTableTest::shiftF10OpensTheFocusedControlsMenu_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("entry");
+    for (const MenuRow &row : std::as_const(m_menus))
+        QTest::newRow(qPrintable(row.name)) << row.control << row.entry;
+}
+
+void WindowTableTest::shiftF10OpensTheFocusedControlsMenu()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, entry);
+    const StartedTool started = m_start();
+    QVERIFY(started.tool);
+    QWidget *main = started.windows.at(0).open();
+    QVERIFY(main);
+    auto *widget = main->findChild<QWidget *>(control);
+    QVERIFY2(widget, qPrintable(control));
+    widget->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), widget);
+    const QStringList entries = menuOpenedBy(widget, QKeySequence(Qt::SHIFT | Qt::Key_F10));
+    QVERIFY2(entries.join(u'|').contains(entry), qPrintable(entries.join(u'|')));
+}
+
+// Every window open, so that each has made its keys.
+void WindowTableTest::helpNamesEveryKeyAndTheVersion()
+{
+    const StartedTool started = m_start();
+    QVERIFY(started.tool);
+    QWidget *main = started.windows.at(0).open();
+    QVERIFY(main);
+    for (const WindowRow &row : started.windows.mid(1))
+        QVERIFY2(row.open(), qPrintable(row.name));
+    const QList<QKeySequence> keys = registeredKeys(main);
+    QVERIFY(keys.contains(QKeySequence(Qt::Key_F1)));
+
+    auto *help = main->findChild<desktop::HelpWindow *>();
+    QVERIFY(help);
+    const QString text = help->text();
+    QCOMPARE(keysMissingFrom(text, keys), QStringList());
+    QVERIFY(text.contains(QStringLiteral("Shift+F10")));
+    QVERIFY(text.contains(desktop::toolsVersion()));
+}
+
+QStringList menuOpenedBy(QWidget *widget, const QKeySequence &key)
+{
+    QStringList entries;
+    bool looked = false;
+    QTimer::singleShot(0, widget, [&entries, &looked] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (const QAction *action : menu->actions())
+                entries.append(action->text());
+            menu->close();
+        }
+        looked = true;
+    });
+    QTest::keySequence(widget, key);
+    if (!QTest::qWaitFor([&looked] { return looked; }))
+        return {QStringLiteral("<no answer>")};
+    return entries;
+}
+
+QList<QKeySequence> registeredKeys(const QObject *window)
+{
+    QList<QKeySequence> keys;
+    for (const QAction *action : window->findChildren<QAction *>())
+        keys += action->shortcuts();
+    for (const QShortcut *shortcut : window->findChildren<QShortcut *>())
+        keys += shortcut->keys();
+    return keys;
+}
+
+QStringList keysMissingFrom(const QString &text, const QList<QKeySequence> &keys)
+{
+    QStringList missing;
+    for (const QKeySequence &key : keys) {
+        const QString written = key.toString(QKeySequence::PortableText);
+        if (!text.contains(written))
+            missing += written;
+    }
+    return missing;
 }
 
 } // namespace keyboard_walk

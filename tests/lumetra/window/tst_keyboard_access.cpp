@@ -17,10 +17,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMenu>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QTest>
-#include <QTimer>
 
 using lumetra::test::LibraryWindowFixture;
 
@@ -105,27 +103,18 @@ std::unique_ptr<LibraryWindowFixture> readyFixture()
     fixture->addRows({QStringLiteral("电源"), QStringLiteral("电源")});
     fixture->selectRows({0});
     fixture->setReceiveText(QStringLiteral("01"));
+    // Closing the main window with these unsaved rows asks first; the user answers 不保存.
+    fixture->dialogs().choices.push_back(1);
     return fixture;
 }
 
-// The texts of the menu that a key opens in control, which is then closed: a menu run by
-// exec() is read while it runs, one shown by popup() right after.
-QStringList menuOpenedBy(QWidget *control, const QKeySequence &key)
+keyboard_walk::StartedTool startLumetra()
 {
-    QStringList entries;
-    bool looked = false;
-    QTimer::singleShot(0, control, [&entries, &looked] {
-        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-            for (const QAction *action : menu->actions())
-                entries.append(action->text());
-            menu->close();
-        }
-        looked = true;
-    });
-    QTest::keySequence(control, key);
-    if (!QTest::qWaitFor([&looked] { return looked; }))
-        return {QStringLiteral("<no answer>")};
-    return entries;
+    std::shared_ptr<LibraryWindowFixture> fixture = readyFixture();
+    if (!fixture)
+        return {};
+    QList<keyboard_walk::WindowRow> windows = lumetraWindows(*fixture);
+    return {fixture, windows};
 }
 
 } // namespace
@@ -135,139 +124,14 @@ class TestKeyboardAccess : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
 
-    void everyWindowIsReadableAndClosesOnEsc_data();
-    void everyWindowIsReadableAndClosesOnEsc();
-    void tabGoesRoundEveryWindow_data();
-    void tabGoesRoundEveryWindow();
-
-    void shiftF10OpensTheFocusedControlsMenu_data();
-    void shiftF10OpensTheFocusedControlsMenu();
-
-    void helpNamesEveryKeyAndTheVersion();
+    void helpSaysWhatTheToolDoesInThreeLines();
     void libraryListHasItsName();
+    void searchFieldIsInTheTreeWhileOpen();
 };
 
-void TestKeyboardAccess::initTestCase()
+void TestKeyboardAccess::helpSaysWhatTheToolDoesInThreeLines()
 {
-    // The program's own start-up: Shift+F10 comes with it.
-    lumetra::setUpApplication(*qApp);
-    QAccessible::setActive(true);
-}
-
-namespace {
-
-void addWindowRows()
-{
-    QTest::addColumn<int>("row");
-    LibraryWindowFixture names;
-    const QList<keyboard_walk::WindowRow> rows = lumetraWindows(names);
-    for (int i = 0; i < rows.size(); ++i)
-        QTest::newRow(qPrintable(rows[i].name)) << i;
-}
-
-} // namespace
-
-void TestKeyboardAccess::everyWindowIsReadableAndClosesOnEsc_data()
-{
-    addWindowRows();
-}
-
-void TestKeyboardAccess::everyWindowIsReadableAndClosesOnEsc()
-{
-    QFETCH(int, row);
-    const auto fixture = readyFixture();
-    QVERIFY(fixture);
-    const keyboard_walk::WindowRow window = lumetraWindows(*fixture)[row];
-    QWidget *opened = window.open();
-    QVERIFY2(opened, qPrintable(window.name + QStringLiteral(" did not open")));
-    const QStringList faults = keyboard_walk::accessibilityFaults(opened, window.name);
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    // Closing the main window with unsaved rows asks first; the user answers 不保存.
-    fixture->dialogs().choices.push_back(1);
-    const QString escape = keyboard_walk::escapeFault(opened, window.name);
-    QVERIFY2(escape.isEmpty(), qPrintable(escape));
-}
-
-void TestKeyboardAccess::tabGoesRoundEveryWindow_data()
-{
-    addWindowRows();
-}
-
-void TestKeyboardAccess::tabGoesRoundEveryWindow()
-{
-    QFETCH(int, row);
-    for (const bool backwards : {false, true}) {
-        const auto fixture = readyFixture();
-        QVERIFY(fixture);
-        const keyboard_walk::WindowRow window = lumetraWindows(*fixture)[row];
-        QWidget *opened = window.open();
-        QVERIFY(opened);
-        QVERIFY(!keyboard_walk::tabStops(opened).isEmpty());
-        const QStringList faults = keyboard_walk::tabWalkFaults(opened, window.name, backwards);
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-    }
-}
-
-void TestKeyboardAccess::shiftF10OpensTheFocusedControlsMenu_data()
-{
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("entry"); // an entry the control's own menu holds
-    QTest::newRow("receive box") << lumetra::control::receiveBox << QStringLiteral("在码库中查找");
-    QTest::newRow("library list") << lumetra::control::libraryList
-                                  << QStringLiteral("与接收框比较");
-    QTest::newRow("status bar") << QStringLiteral("statusBar") << QStringLiteral("通讯记录…");
-    // The boxes' standard edit menus: Qt's own texts, which hold a 粘贴 or Paste entry.
-    QTest::newRow("send box") << lumetra::control::sendBox << QStringLiteral("(&P)");
-    QTest::newRow("key name box") << lumetra::control::keyNameBox << QStringLiteral("(&P)");
-}
-
-void TestKeyboardAccess::shiftF10OpensTheFocusedControlsMenu()
-{
-    QFETCH(QString, control);
-    QFETCH(QString, entry);
-    const auto fixture = readyFixture();
-    QVERIFY(fixture);
-    QWidget *widget = control == QStringLiteral("statusBar")
-                          ? fixture->window().findChild<QStatusBar *>()
-                          : fixture->window().findChild<QWidget *>(control);
-    QVERIFY(widget);
-    widget->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), widget);
-    const QStringList entries = menuOpenedBy(widget, QKeySequence(Qt::SHIFT | Qt::Key_F10));
-    QVERIFY2(entries.join(u'|').contains(entry), qPrintable(entries.join(u'|')));
-}
-
-// Every key a window of the tool registers, as an action or a shortcut, is in the help, and
-// the help says which version it is.
-void TestKeyboardAccess::helpNamesEveryKeyAndTheVersion()
-{
-    const auto fixture = readyFixture();
-    QVERIFY(fixture);
-    // Every window open, so that each has made its keys.
-    const QList<keyboard_walk::WindowRow> rows = lumetraWindows(*fixture);
-    for (const keyboard_walk::WindowRow &row : rows.mid(1))
-        QVERIFY2(row.open(), qPrintable(row.name));
-
-    QList<QKeySequence> keys;
-    for (const QAction *action : fixture->window().findChildren<QAction *>())
-        keys += action->shortcuts();
-    for (const QShortcut *shortcut : fixture->window().findChildren<QShortcut *>())
-        keys += shortcut->keys();
-    QVERIFY(keys.contains(QKeySequence(Qt::Key_F12)));
-    QVERIFY(keys.contains(QKeySequence(Qt::Key_F1)));
-
-    auto *help = fixture->window().findChild<desktop::HelpWindow *>();
-    QVERIFY(help);
-    const QString text = help->text();
-    for (const QKeySequence &key : std::as_const(keys)) {
-        const QString written = key.toString(QKeySequence::PortableText);
-        QVERIFY2(text.contains(written),
-                 qPrintable(written + QStringLiteral(" is not in the help")));
-    }
-    QVERIFY(text.contains(QStringLiteral("Shift+F10")));
-    QVERIFY(text.contains(desktop::toolsVersion()));
     QCOMPARE(lumetra::helpContent().about.size(), 3);
 }
 
@@ -280,5 +144,48 @@ void TestKeyboardAccess::libraryListHasItsName()
     QCOMPARE(list->text(QAccessible::Name), QStringLiteral("码库列表"));
 }
 
-QTEST_MAIN(TestKeyboardAccess)
+// A reader finds the search field that Ctrl+F opens, with its name, also without the focus in it.
+void TestKeyboardAccess::searchFieldIsInTheTreeWhileOpen()
+{
+    const auto fixture = readyFixture();
+    QVERIFY(fixture);
+    fixture->list()->setFocus();
+    QTest::keySequence(fixture->list(), QKeySequence::Find);
+    // By its object name, which stays when the field's class is renamed.
+    auto *field = fixture->window().findChild<QLineEdit *>(QStringLiteral("librarySearchField"));
+    QVERIFY(field);
+    QTRY_VERIFY(field->isVisible());
+    QCOMPARE(field->accessibleName(), QStringLiteral("查找按键"));
+    QEXPECT_FAIL("",
+                 "the field is a child of the list view, whose accessible children are its "
+                 "cells; it is to become a child of the panel",
+                 Continue);
+    QVERIFY(keyboard_walk::isInAccessibleTree(&fixture->window(), field->objectName()));
+}
+
+// The table's walk first, then the tool's own keys, in one program.
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    // The program's own start-up: Shift+F10 comes with it.
+    lumetra::setUpApplication(application);
+    QAccessible::setActive(true);
+    keyboard_walk::WindowTableTest windows(
+        startLumetra,
+        {
+            {QStringLiteral("receive box"), lumetra::control::receiveBox,
+             QStringLiteral("在码库中查找")},
+            {QStringLiteral("library list"), lumetra::control::libraryList,
+             QStringLiteral("与接收框比较")},
+            {QStringLiteral("status bar"), lumetra::control::statusBar,
+             QStringLiteral("通讯记录…")},
+            // The boxes' standard edit menus: Qt's own texts, whose 粘贴 or Paste has P for its
+            // key.
+            {QStringLiteral("send box"), lumetra::control::sendBox, QStringLiteral("(&P)")},
+            {QStringLiteral("key name box"), lumetra::control::keyNameBox, QStringLiteral("(&P)")},
+        });
+    TestKeyboardAccess keys;
+    const int failed = QTest::qExec(&windows, argc, argv);
+    return failed + QTest::qExec(&keys, argc, argv);
+}
 #include "tst_keyboard_access.moc"
