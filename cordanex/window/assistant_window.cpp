@@ -6,6 +6,7 @@
 #include "gbk/gbk_text.h"
 #include "window/batch_window.h"
 #include "window/explain_dialog.h"
+#include "window/help_text.h"
 #include "window/olive_look.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -71,6 +73,31 @@ QLabel *createLabel(QWidget *parent, const QString &caption, const QRect &geomet
     return label;
 }
 
+// The line between the form and the output box: the row of hyphens the window was drawn with,
+// wider than the window, in a face whose hyphen is half an em wide so that the row reaches the
+// right edge. Painted rather than a label's text, so that a screen reader does not read out
+// 139 hyphens: to the accessibility bus it is a frame without text.
+class SeparatorRule : public QFrame
+{
+public:
+    explicit SeparatorRule(QWidget *parent)
+        : QFrame(parent)
+    {
+        QFont rowFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        rowFont.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"), rowFont.family()});
+        rowFont.setPixelSize(12);
+        setFont(rowFont);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, QString(139, QLatin1Char('-')));
+    }
+};
+
 // The faces tried for Chinese text: the one the window was drawn for, then faces that a
 // Linux desktop commonly has for GBK text.
 QStringList chineseFaces(const QString &preferred)
@@ -104,6 +131,7 @@ AssistantWindow::AssistantWindow(std::shared_ptr<BatchDialogs> batchDialogs, QWi
     installRedoKey();
     installExplainCommand();
     installBatchCommand();
+    desktop::installHelpKey(this, helpContent());
     m_inputBox->setFocus();
     FillDeviceIdList();
     m_deviceIdList->setCurrentIndex(0);
@@ -112,27 +140,36 @@ AssistantWindow::AssistantWindow(std::shared_ptr<BatchDialogs> batchDialogs, QWi
 
 void AssistantWindow::createControls()
 {
-    createLabel(this, QStringLiteral("发送端口："), {4, 8, 58, 24});
+    QLabel *sendPortListLabel = createLabel(this, QStringLiteral("发送端口："), {4, 8, 58, 24});
     m_sendPortList = createList(this, "sendPortList", {62, 12, 64, 20});
     addEntries(m_sendPortList, sendPortEntries());
 
-    createLabel(this, QStringLiteral("波特率："), {132, 11, 44, 20});
+    QLabel *baudListLabel = createLabel(this, QStringLiteral("波特率："), {132, 11, 44, 20});
     m_baudList = createList(this, "baudList", {176, 12, 64, 20});
     addEntries(m_baudList, baudEntries());
     m_baudList->setCurrentIndex(3);
 
-    createLabel(this, QStringLiteral("数据位设置："), {247, 11, 71, 20});
+    QLabel *dataFormatListLabel =
+        createLabel(this, QStringLiteral("数据位设置："), {247, 11, 71, 20});
     m_dataFormatList = createList(this, "dataFormatList", {318, 12, 192, 20});
     addEntries(m_dataFormatList, dataFormatEntries());
 
-    createLabel(this, QStringLiteral("RS485设备："), {511, 11, 69, 20});
+    QLabel *rs485DeviceListLabel =
+        createLabel(this, QStringLiteral("RS485设备："), {511, 11, 69, 20});
     m_rs485DeviceList = createList(this, "rs485DeviceList", {580, 11, 84, 20});
     addEntries(m_rs485DeviceList, rs485DeviceEntries());
     m_rs485DeviceList->setEnabled(false);
 
-    createLabel(this, QStringLiteral("设备ID："), {667, 10, 45, 20});
+    QLabel *deviceIdListLabel = createLabel(this, QStringLiteral("设备ID："), {667, 10, 45, 20});
     m_deviceIdList = createList(this, "deviceIdList", {711, 10, 50, 20});
     m_deviceIdList->setEnabled(false);
+
+    // Each label names its list for a screen reader, which reads the list's entry as its text.
+    sendPortListLabel->setBuddy(m_sendPortList);
+    baudListLabel->setBuddy(m_baudList);
+    dataFormatListLabel->setBuddy(m_dataFormatList);
+    rs485DeviceListLabel->setBuddy(m_rs485DeviceList);
+    deviceIdListLabel->setBuddy(m_deviceIdList);
 
     m_hexOption = new QRadioButton(QStringLiteral("HEX格式"), this);
     m_hexOption->setObjectName(QStringLiteral("hexOption"));
@@ -169,14 +206,9 @@ void AssistantWindow::createControls()
     m_okButton->setObjectName(QStringLiteral("okButton"));
     m_okButton->setGeometry(724, 39, 38, 32);
 
-    // A row of hyphens, wider than the window, in a face whose hyphen is half an em wide so
-    // that the row reaches the right edge.
-    m_separatorLine = createLabel(this, QString(139, QLatin1Char('-')), {-8, 72, 776, 8});
+    m_separatorLine = new SeparatorRule(this);
     m_separatorLine->setObjectName(QStringLiteral("separatorLine"));
-    QFont separatorFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    separatorFont.setFamilies({QStringLiteral("Noto Sans Mono CJK SC"), separatorFont.family()});
-    separatorFont.setPixelSize(12);
-    m_separatorLine->setFont(separatorFont);
+    m_separatorLine->setGeometry(-8, 72, 776, 8);
 
     m_outputBox = new desktop::GbkPlainTextEdit(this);
     m_outputBox->setObjectName(QStringLiteral("outputBox"));
@@ -188,6 +220,9 @@ void AssistantWindow::createControls()
     m_outputBox->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // An escaped command is one long word; it must wrap too rather than run out of sight.
     m_outputBox->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Tab and Shift+Tab move on, as from every other control: a box that typed a tab would keep
+    // a keyboard user in it for good, and a tab has no place in a command.
+    m_outputBox->setTabChangesFocus(true);
     QFont outputFont = font();
     outputFont.setFamilies(chineseFaces(QStringLiteral("微软雅黑")));
     outputFont.setPixelSize(14);
@@ -199,6 +234,9 @@ void AssistantWindow::createControls()
     connect(m_rs485DeviceList, &QComboBox::activated, this,
             &AssistantWindow::ApplyRs485DeviceRules);
     connect(m_okButton, &QPushButton::clicked, this, &AssistantWindow::runCommandBuilder);
+    // Enter (also on the keypad) in the input box is a click on 确定, so a payload is typed
+    // and sent on without leaving the keyboard.
+    connect(m_inputBox, &QLineEdit::returnPressed, m_okButton, &QPushButton::click);
 }
 
 void AssistantWindow::FillDeviceIdList()

@@ -11,7 +11,7 @@ class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
-class QLabel;
+class QFrame;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -85,7 +85,7 @@ private:
     QCheckBox *m_lineBreakCheck = nullptr;
     QCheckBox *m_escapedFormCheck = nullptr;
     QPushButton *m_okButton = nullptr;
-    QLabel *m_separatorLine = nullptr;
+    QFrame *m_separatorLine = nullptr;
     QPlainTextEdit *m_outputBox = nullptr;
     QAction *m_explainAction = nullptr;
     ExplainDialog *m_explainDialog = nullptr; // created on the first explain

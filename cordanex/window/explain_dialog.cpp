@@ -63,6 +63,9 @@ ExplainDialog::ExplainDialog(QWidget *parent)
     m_fieldTable->setHorizontalHeaderLabels(
         {QStringLiteral("字节"), QStringLiteral("字段"), QStringLiteral("含义")});
     m_fieldTable->verticalHeader()->hide();
+    m_fieldTable->setAccessibleName(QStringLiteral("命令的各个字段"));
+    // Tab goes on to the buttons; the arrow keys move within the table.
+    m_fieldTable->setTabKeyNavigation(false);
     m_fieldTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_fieldTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_fieldTable->setWordWrap(true);
@@ -73,10 +76,10 @@ ExplainDialog::ExplainDialog(QWidget *parent)
 
     m_notesLabel = createWrappingLabel(this, "notesLabel");
 
-    m_applyButton = new QPushButton(QStringLiteral("套用到表单"), this);
+    m_applyButton = new QPushButton(QStringLiteral("套用到表单(&A)"), this);
     m_applyButton->setObjectName(QStringLiteral("applyButton"));
     m_applyButton->setToolTip(QStringLiteral("按这条命令设置表单，再按《确定》即写出同样的命令"));
-    m_closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    m_closeButton = new QPushButton(QStringLiteral("关闭(&C)"), this);
     m_closeButton->setObjectName(QStringLiteral("closeButton"));
 
     auto *buttons = new QHBoxLayout;

@@ -253,7 +253,7 @@ QWidget *TrafficWindow::makeButtonRow()
     connect(pauseShortcut, &QShortcut::activated, m_pauseButton, &QPushButton::toggle);
     layout->addWidget(m_pauseButton);
 
-    m_saveButton = new QPushButton(QStringLiteral("保存"), row);
+    m_saveButton = new QPushButton(QStringLiteral("保存(&S)"), row);
     m_saveButton->setObjectName(QStringLiteral("saveTrafficButton"));
     m_saveButton->setAccessibleName(QStringLiteral("保存通讯记录"));
     connect(m_saveButton, &QPushButton::clicked, this, &TrafficWindow::saveLog);

@@ -8,6 +8,7 @@
 #include "link/receive_view.h"
 #include "window/app_look.h"
 #include "window/control_names.h"
+#include "window/help_text.h"
 #include "window/ipv4_address_edit.h"
 #include "window/saved_settings.h"
 #include "window/start_geometry.h"
@@ -129,6 +130,7 @@ MainWindow::MainWindow(WindowServices services, QWidget *parent)
                                                 m_services.dialogs, this);
     installTrafficLogEntry();
     installBatchLearnEntry();
+    desktop::installHelpKey(this, helpContent());
 
     runCreatedStep();
 }
@@ -204,6 +206,7 @@ void MainWindow::buildLibraryFileGroup()
     library.deleteButton = makeButton(this, control::deleteButton, u"删除", 666, 32, 45, 34);
 
     library.list = place(new LibraryList(this), control::libraryList, 384, 96, 328, 400);
+    library.list->setAccessibleName(QStringLiteral("码库列表"));
 }
 
 void MainWindow::buildLearningGroup()

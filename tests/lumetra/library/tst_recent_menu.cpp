@@ -69,13 +69,13 @@ QStringList TestRecentMenu::listedInFile() const
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// From the keyboard: the list's menu, Up from its end to 最近打开, Right into it, and the
-// entry's number.
+// From the keyboard: the list's menu, Up from its end to 最近打开 (批量学习… comes after it),
+// Right into it, and the entry's number.
 void TestRecentMenu::chooseRecent(int number)
 {
     QMenu *menu = m_fixture->openListMenu();
     QVERIFY(menu);
-    for (qsizetype i = 0; i < menu->actions().size(); ++i) {
+    for (qsizetype step = 0; step < menu->actions().size(); ++step) {
         QTest::keyClick(menu, Qt::Key_Up);
         if (menu->activeAction() && menu->activeAction()->text() == QStringLiteral("最近打开"))
             break;

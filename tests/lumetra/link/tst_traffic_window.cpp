@@ -278,7 +278,7 @@ void TestTrafficWindow::statusBarMenuOpensTheLog()
     QCOMPARE(view->accessibleName(), QStringLiteral("通讯记录列表"));
     auto *save = logWindow->findChild<QPushButton *>(QStringLiteral("saveTrafficButton"));
     QVERIFY(save);
-    QCOMPARE(save->text(), QStringLiteral("保存"));
+    QCOMPARE(save->text(), QStringLiteral("保存(&S)"));
     QCOMPARE(save->accessibleName(), QStringLiteral("保存通讯记录"));
     QVERIFY(logWindow->findChild<QLabel *>(QStringLiteral("droppedNote")));
     // The status text itself is unchanged by the menu.
