@@ -6,11 +6,12 @@
 #include "library/ir_library.h"
 #include "library/library_list.h"
 #include "library/library_search.h"
+#include "library/library_texts.h"
+#include "library/save_flow.h"
 #include "library/whole_file.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,13 +26,12 @@ namespace lumetra {
 
 namespace {
 
-const QString kOperationTitle = QStringLiteral("操作提示");
-
-// The two filters differ in their closing parenthesis, and both are shown as they stand.
+// The two filters differ in their closing parenthesis, and both are shown as they stand. A
+// database is saved with ".ir" added to any name that does not end in it.
 const UserDialogs::FileFilter kOpenFilter{QStringLiteral("红外数据库（*.ir）"),
                                           QStringLiteral("*.ir")};
-const UserDialogs::FileFilter kSaveFilter{QStringLiteral("红外数据库（*.ir)"),
-                                          QStringLiteral("*.ir")};
+const SavedFileKind kDatabaseFile{{QStringLiteral("红外数据库（*.ir)"), QStringLiteral("*.ir")},
+                                  irDatabaseTargetPath};
 
 const QKeySequence kUndoKey(Qt::CTRL | Qt::Key_Z);
 const QList<QKeySequence> kRedoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
@@ -313,7 +313,7 @@ bool LibraryPanel::settleBeforeClosing()
     enum { Save, Discard, Cancel };
     m_asking = true;
     const int answer = m_dialogs->ask(
-        QStringLiteral("码库已修改，是否保存？"), kOperationTitle, UserDialogs::Icon::Warning,
+        QStringLiteral("码库已修改，是否保存？"), operationTitle(), UserDialogs::Icon::Warning,
         {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")}, Cancel);
     const bool mayClose = answer == Discard || (answer == Save && SaveDatabase());
     m_asking = false;
@@ -345,14 +345,6 @@ bool LibraryPanel::warnIfAny(LibraryMessage message)
     return true;
 }
 
-bool LibraryPanel::confirmReplacing(const QString &path)
-{
-    const QString question =
-        QStringLiteral("文件“%1”已存在，确定要替换吗？").arg(QFileInfo(path).fileName());
-    return m_dialogs->showMessage(question, kOperationTitle, UserDialogs::Icon::Warning,
-                                  UserDialogs::Buttons::OkCancel) == UserDialogs::Answer::Ok;
-}
-
 void LibraryPanel::AddToLibrary()
 {
     const QByteArray received = receiveBoxText();
@@ -369,7 +361,7 @@ void LibraryPanel::ReplaceSelected()
     if (warnIfAny(checkReplaceSelected(receiveBoxText(), rowCount(), row)))
         return;
     const QString question = gbk::toUnicode(replaceQuestion(entryAt(row).keyName));
-    if (m_dialogs->showMessage(question, kOperationTitle, UserDialogs::Icon::Warning,
+    if (m_dialogs->showMessage(question, operationTitle(), UserDialogs::Icon::Warning,
                                UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok) {
         return;
     }
@@ -461,7 +453,7 @@ void LibraryPanel::compareWithReceived()
 bool LibraryPanel::mayGiveUpRows()
 {
     return rowCount() == 0 ||
-           m_dialogs->showMessage(QStringLiteral("是否放弃数据保存"), kOperationTitle,
+           m_dialogs->showMessage(QStringLiteral("是否放弃数据保存"), operationTitle(),
                                   UserDialogs::Icon::None,
                                   UserDialogs::Buttons::OkCancel) == UserDialogs::Answer::Ok;
 }
@@ -507,24 +499,10 @@ bool LibraryPanel::SaveDatabase()
 {
     if (warnIfAny(rowCount() == 0 ? LibraryMessage::NoLibrary : LibraryMessage::None))
         return false;
-    const std::optional<QString> chosen =
-        m_dialogs->chooseFile(UserDialogs::FileMode::Save, kSaveFilter, m_lastChosenPath);
-    if (!chosen || chosen->isEmpty())
+    const SaveOutcome saved = saveThroughDialogs(*m_dialogs, kDatabaseFile, m_lastChosenPath,
+                                                 [this] { return writeIrDatabase(entries()); });
+    if (saved.status != SaveOutcome::Status::Written)
         return false;
-    m_lastChosenPath = *chosen;
-
-    // The dialog does not ask before replacing a file, and the target may be an existing
-    // database that was named without its suffix.
-    const QString target = irDatabaseTargetPath(*chosen);
-    if (QFileInfo(target).isFile() && !confirmReplacing(target))
-        return false;
-
-    if (!writeWholeFile(target, writeIrDatabase(entries()))) {
-        m_dialogs->showMessage(QStringLiteral("无法保存文件：") + QDir::toNativeSeparators(target),
-                               kOperationTitle, UserDialogs::Icon::Warning,
-                               UserDialogs::Buttons::Ok);
-        return false;
-    }
     noteRowsSaved();
     return true;
 }

@@ -135,8 +135,6 @@ private:
     void makeCompareWindow();
     // Shows the message's box; false, and nothing shown, for LibraryMessage::None.
     bool warnIfAny(LibraryMessage message);
-    // Asks whether the existing file may be replaced; true on OK.
-    bool confirmReplacing(const QString &path);
 
     LibraryControls m_controls;
     QWidget *m_listViewport = nullptr; // compared only: events can come while the list is dying

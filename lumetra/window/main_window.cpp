@@ -3,6 +3,7 @@
 #include "desktop/gbk_text_entry.h"
 #include "gbk/gbk_text.h"
 #include "library/library_list.h"
+#include "library/library_texts.h"
 #include "library/recovery_files.h"
 #include "link/host_link.h"
 #include "link/receive_view.h"
@@ -407,7 +408,7 @@ void MainWindow::offerRecoveredLibrary()
     const QString path = setRecoveryFileAside(waiting);
     enum { Open, Later };
     const int answer = m_services.dialogs->ask(
-        recoveryOfferText(path), QStringLiteral("操作提示"), UserDialogs::Icon::Information,
+        recoveryOfferText(path), operationTitle(), UserDialogs::Icon::Information,
         {QStringLiteral("打开"), QStringLiteral("以后再说")}, Later);
     if (answer == Open)
         m_libraryPanel->openRecoveryFile(path);
