@@ -1,8 +1,11 @@
-// Opening and saving a 10,000-entry IR database, and adding a row and undoing it, through the
-// real main window: the buttons are clicked, the dialogs answer from a script, and the window's
-// pending layout and painting run before the clock stops.
+// Opening and saving a 10,000-entry IR database, adding a row and undoing it, and looking the
+// library through (在码库中查找, 查找重复), through the real main window: the buttons are clicked,
+// the dialogs answer from a script, and the window's pending layout and painting run before the
+// clock stops.
 
 #include "common/qt_benchmark_main.h"
+#include "library/found_rows_window.h"
+#include "library/library_lookups.h"
 #include "library/library_panel.h"
 #include "library/user_dialogs.h"
 #include "link/receive_view.h"
@@ -153,6 +156,47 @@ void BM_AddAndDelete(benchmark::State &state)
     addAndTakeBack(state, false);
 }
 BENCHMARK(BM_AddAndDelete)->Arg(0)->Arg(kEntries)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// 在码库中查找 and 查找重复 through the window, with the 10,000 rows of the database: every row
+// holds the same code, so every row is alike to the receive box's and listed, and all of them
+// are one group of duplicates, the most either window has to show.
+void lookUp(benchmark::State &state, bool duplicates)
+{
+    Fixture fixture;
+    fixture.click(lumetra::control::openButton);
+    fixture.window->findChild<lumetra::ReceiveView *>(lumetra::control::receiveBox)
+        ->setPlainText(QStringLiteral("0A1B2C3D4E5F").repeated(8));
+    lumetra::LibraryLookups *lookups = fixture.window->libraryLookups();
+    for (auto _ : state) {
+        if (duplicates)
+            lookups->findDuplicates();
+        else
+            lookups->findInLibrary();
+        QApplication::processEvents();
+    }
+    const lumetra::FoundRowsWindow *window =
+        duplicates ? lookups->duplicatesWindow() : lookups->findWindow();
+    const QTreeWidget *results = window ? window->results() : nullptr;
+    const int listed = !results ? 0
+                       : duplicates && results->topLevelItemCount() == 1
+                           ? results->topLevelItem(0)->childCount()
+                           : results->topLevelItemCount();
+    if (listed != kEntries)
+        state.SkipWithError("not every row was listed");
+    state.SetItemsProcessed(state.iterations() * kEntries);
+}
+
+void BM_FindInLibraryWindow(benchmark::State &state)
+{
+    lookUp(state, false);
+}
+BENCHMARK(BM_FindInLibraryWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindDuplicatesWindow(benchmark::State &state)
+{
+    lookUp(state, true);
+}
+BENCHMARK(BM_FindDuplicatesWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

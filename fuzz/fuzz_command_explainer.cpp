@@ -140,7 +140,11 @@ QByteArray builtLine(FuzzedDataProvider &input)
 // its own, explained as it was alone.
 void checkRunTogether(QByteArray first, const QByteArray &second)
 {
-    if (first.endsWith('\r'))
+    // Run together means without the line break, and the break is every CR and LF at the end:
+    // the explainer reads past all of them, and an edit may have put one beside the builder's
+    // CR. One left behind makes two lines, which the explainer rightly refuses as a text of
+    // two lines instead of calling them commands run together.
+    while (first.endsWith('\r') || first.endsWith('\n'))
         first.chop(1);
     const CommandExplanation alone[] = {cordanex::explainCommand(first),
                                         cordanex::explainCommand(second)};

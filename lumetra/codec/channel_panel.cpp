@@ -30,17 +30,31 @@ ChannelPanel::ChannelPanel(HostLink &link, const ChannelControls &controls, Chan
 
 void ChannelPanel::runChannelStep(int channel)
 {
-    const QAbstractButton *button = m_controls.channelButtons[size_t(channel - 1)];
-    m_memory.lastCaption = gbk::fromUnicode(button->text());
-
     const QByteArray text =
-        ChannelCodeText(channel) + gbk::fromEditorText(m_controls.sendBox->toPlainText());
-    SendHexIfConnected(text);
+        sendFrame(channel, gbk::fromEditorText(m_controls.sendBox->toPlainText()));
 
     // The code goes to the clipboard also when nothing was sent.
     const QByteArray code =
         m_controls.copyCodeBox->isChecked() ? ToEscapedHex(text) : ToSpacedHex(text);
     QGuiApplication::clipboard()->setText(gbk::toUnicode(code));
+}
+
+// A test send comes by itself, one for every key learned: were it to fill the clipboard, it
+// would replace whatever the user copied meanwhile with the code of the last key learned. The
+// library keeps every code, and its row and a channel button put one on the clipboard.
+void ChannelPanel::sendTestCode(int channel, const QByteArray &irText)
+{
+    sendFrame(channel, irText);
+}
+
+QByteArray ChannelPanel::sendFrame(int channel, const QByteArray &irText)
+{
+    const QAbstractButton *button = m_controls.channelButtons[size_t(channel - 1)];
+    // The host's acknowledgement names this channel.
+    m_memory.lastCaption = gbk::fromUnicode(button->text());
+    const QByteArray text = ChannelCodeText(channel) + irText;
+    SendHexIfConnected(text);
+    return text;
 }
 
 void ChannelPanel::SendHexIfConnected(const QByteArray &text)

@@ -35,6 +35,10 @@ public:
 
     // The channel step for channel 1 to 8.
     void runChannelStep(int channel);
+    // The channel step with a code of the caller's in place of the send box's text, for the
+    // test sends of 批量学习: the caption is remembered and the frame sent as a click does, and
+    // the send box and the clipboard keep what the user put there.
+    void sendTestCode(int channel, const QByteArray &irText);
 
     // Sends the bytes of the hex text unless the connect button reads "连接".
     void SendHexIfConnected(const QByteArray &text);
@@ -43,6 +47,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Steps 1 to 3 of the channel step; the text behind the channel code is irText. Gives the
+    // frame's text for the clipboard.
+    QByteArray sendFrame(int channel, const QByteArray &irText);
+
     HostLink &m_link;
     ChannelControls m_controls;
     ChannelMemory &m_memory;

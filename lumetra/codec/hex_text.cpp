@@ -6,17 +6,6 @@ namespace lumetra {
 
 namespace {
 
-int nibbleValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0;
-}
-
 // The pairs of the space-free text, each preceded by prefix and followed by separator except
 // the last.
 QByteArray joinPairs(const QByteArray &text, const QByteArray &prefix, char separator)
@@ -40,10 +29,11 @@ QByteArray HexTextToBytes(const QByteArray &text)
 {
     const qsizetype count = text.size() / 2;
     QByteArray out(count, Qt::Uninitialized);
-    for (qsizetype i = 0; i < count; ++i) {
-        const int value = 16 * nibbleValue(text[2 * i]) + nibbleValue(text[2 * i + 1]);
-        out[i] = static_cast<char>(value);
-    }
+    // Through plain pointers: an index into the array checks for sharing at every write.
+    const char *const pairs = text.constData();
+    char *const bytes = out.data();
+    for (qsizetype i = 0; i < count; ++i)
+        bytes[i] = hexPairByte(pairs[2 * i], pairs[2 * i + 1]);
     return out;
 }
 

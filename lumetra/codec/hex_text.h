@@ -5,12 +5,33 @@
 
 #include <QByteArray>
 
+#include <array>
+
 namespace lumetra {
 
 // Pairs of characters from the start, the first of each pair the high nibble. A last odd
 // character is ignored and every character that is not a hex digit counts as 0, so the
 // conversion never fails.
 QByteArray HexTextToBytes(const QByteArray &text);
+
+// The value of each character in a pair: a hex digit's, 0 for any other character.
+inline constexpr std::array<unsigned char, 256> hexDigitValues = [] {
+    std::array<unsigned char, 256> values{};
+    for (int c = 0; c < 10; ++c)
+        values['0' + c] = static_cast<unsigned char>(c);
+    for (int c = 0; c < 6; ++c) {
+        values['A' + c] = static_cast<unsigned char>(10 + c);
+        values['a' + c] = static_cast<unsigned char>(10 + c);
+    }
+    return values;
+}();
+
+// The byte HexTextToBytes makes of a pair, for reading a pair where it stands.
+constexpr char hexPairByte(char high, char low)
+{
+    return static_cast<char>(hexDigitValues[static_cast<unsigned char>(high)] << 4 |
+                             hexDigitValues[static_cast<unsigned char>(low)]);
+}
 
 // Two upper-case hex digits per byte, nothing between them.
 QByteArray BytesToHexText(const QByteArray &bytes);

@@ -60,12 +60,25 @@ bool isMuchShorter(qsizetype shorter, qsizetype longer)
 }
 
 // Two captures of one key differ in a few bytes (noise, a toggle bit). Up to one byte in ten,
-// and always one, counts as a few; the bytes only one code has count as differing.
+// and always one, counts as a few.
+qsizetype fewBytesOf(qsizetype length)
+{
+    return qMax<qsizetype>(1, length / 10);
+}
+
+// A cut-off start may differ in up to one byte in ten too, but in none when shorter than ten
+// bytes: one byte that differs in a start of a few would make it the start of anything.
+qsizetype cutOffDifferences(qsizetype shorterLength)
+{
+    return shorterLength / 10;
+}
+
+// The bytes only one code has count as differing.
 bool isSlight(const IrComparison &comparison)
 {
     const qsizetype differing =
         comparison.differingCount + comparison.longerLength() - comparison.shorterLength();
-    return differing <= qMax<qsizetype>(1, comparison.longerLength() / 10);
+    return differing <= fewBytesOf(comparison.longerLength());
 }
 
 QString positionList(const IrComparison &comparison)
@@ -160,15 +173,29 @@ int IrComparison::equalPermille() const
 
 IrComparison compareIrTexts(const QByteArray &receivedText, const QByteArray &libraryText)
 {
+    return compareIrCode(readReceivedCode(receivedText), libraryText);
+}
+
+ReceivedCode readReceivedCode(const QByteArray &receivedText)
+{
+    return ReceivedCode{HexTextToBytes(receivedText), hexTextFlaws(receivedText)};
+}
+
+IrComparison compareIrCode(const ReceivedCode &received, const QByteArray &libraryText)
+{
     IrComparison comparison;
-    comparison.received = HexTextToBytes(receivedText);
+    comparison.received = received.bytes;
     comparison.receivedLength = comparison.received.size();
     comparison.library = HexTextToBytes(libraryText);
-    comparison.receivedFlaws = hexTextFlaws(receivedText);
+    comparison.receivedFlaws = received.flaws;
     comparison.libraryFlaws = hexTextFlaws(libraryText);
     const qsizetype common = comparison.shorterLength();
+    // Read through const data: the received bytes are shared with the caller's, and a write
+    // access would copy them.
+    const char *const receivedBytes = comparison.received.constData();
+    const char *const libraryBytes = comparison.library.constData();
     for (qsizetype i = 0; i < common; ++i) {
-        if (comparison.received[i] == comparison.library[i]) {
+        if (receivedBytes[i] == libraryBytes[i]) {
             ++comparison.equalCount;
             continue;
         }
@@ -230,6 +257,54 @@ IrDifference classify(const IrComparison &comparison)
     return isSlight(comparison) ? IrDifference::Slight : IrDifference::Large;
 }
 
+QString permilleText(int permille)
+{
+    return QStringLiteral("%1.%2%").arg(permille / 10).arg(permille % 10);
+}
+
+bool looksCutOff(const IrComparison &comparison)
+{
+    const IrDifference difference = classify(comparison);
+    if (difference != IrDifference::ReceivedMuchShorter &&
+        difference != IrDifference::LibraryMuchShorter) {
+        return false;
+    }
+    return comparison.differingCount <= cutOffDifferences(comparison.shorterLength());
+}
+
+bool mayBeAlike(qsizetype receivedLength, qsizetype libraryLength)
+{
+    const qsizetype shorter = qMin(receivedLength, libraryLength);
+    const qsizetype longer = qMax(receivedLength, libraryLength);
+    if (shorter == 0)
+        return false;
+    return longer - shorter <= fewBytesOf(longer) || isMuchShorter(shorter, longer);
+}
+
+bool mayBeAlike(const ReceivedCode &received, const QByteArray &libraryText)
+{
+    // HexTextToBytes reads every pair of characters as a byte.
+    const qsizetype receivedLength = received.bytes.size();
+    const qsizetype libraryLength = libraryText.size() / 2;
+    if (!mayBeAlike(receivedLength, libraryLength))
+        return false;
+    const qsizetype shorter = qMin(receivedLength, libraryLength);
+    const qsizetype longer = qMax(receivedLength, libraryLength);
+    // A much shorter code must be a cut-off start; codes of near lengths must differ in a few
+    // bytes, the length gap counted among them.
+    const qsizetype allowed = isMuchShorter(shorter, longer)
+                                  ? cutOffDifferences(shorter)
+                                  : fewBytesOf(longer) - (longer - shorter);
+    const char *const bytes = received.bytes.constData();
+    const char *const text = libraryText.constData();
+    qsizetype differing = 0;
+    for (qsizetype i = 0; i < shorter; ++i) {
+        if (hexPairByte(text[2 * i], text[2 * i + 1]) != bytes[i] && ++differing > allowed)
+            return false;
+    }
+    return true;
+}
+
 IrComparisonReport describeComparison(const IrComparison &comparison, const QByteArray &keyName)
 {
     IrComparisonReport report;
@@ -251,9 +326,8 @@ IrComparisonReport describeComparison(const IrComparison &comparison, const QByt
             report.figures.append(
                 QStringLiteral("前 %1 个字节两边相同").arg(comparison.shorterLength()));
         }
-        const int permille = comparison.equalPermille();
-        report.figures.append(
-            QStringLiteral("相同的字节：%1.%2%").arg(permille / 10).arg(permille % 10));
+        report.figures.append(QStringLiteral("相同的字节：") +
+                              permilleText(comparison.equalPermille()));
     }
 
     report.warnings = flawWarnings(comparison.receivedFlaws, QStringLiteral("接收框的红外码"));

@@ -57,12 +57,28 @@ struct IrComparison
 // 加入码库 trims it.
 IrComparison compareIrTexts(const QByteArray &receivedText, const QByteArray &libraryText);
 
+// The receive box's code read once, for comparing it with many library entries.
+struct ReceivedCode
+{
+    QByteArray bytes;
+    HexTextFlaws flaws;
+};
+
+// receivedText as compareIrTexts reads it.
+ReceivedCode readReceivedCode(const QByteArray &receivedText);
+
+// compareIrTexts(receivedText, libraryText) with the receive box's code already read.
+IrComparison compareIrCode(const ReceivedCode &received, const QByteArray &libraryText);
+
 // The receive box's text as the box holds it (Qt's text, LF line breaks) against a library
 // entry's IR data: the comparison of compareIrTexts(TrimSpaces(fromEditorText(boxText)),
 // libraryText), with received kept as above. A text of ASCII characters without line breaks, as
 // a learned code or a flood is, is read in place, one pass over it and no copy of it: the window
 // follows a receive box of tens of megabytes.
 IrComparison compareReceiveBoxText(QStringView boxText, const QByteArray &libraryText);
+
+// A share in thousandths (equalPermille) as a percentage with one decimal, e.g. 98.5%.
+QString permilleText(int permille);
 
 // The kind of difference, which decides the dialog's first sentence.
 enum class IrDifference {
@@ -77,6 +93,23 @@ enum class IrDifference {
 };
 
 IrDifference classify(const IrComparison &comparison);
+
+// Of a much shorter code (ReceivedMuchShorter, LibraryMuchShorter): whether it is the start of
+// the longer one but for up to one byte in ten of its own (none in a code of under ten bytes),
+// as a capture that ended early is.
+bool looksCutOff(const IrComparison &comparison);
+
+// Whether codes of these lengths in bytes can be judged Identical, Slight or much shorter at
+// all: codes of other lengths are Large (or empty) whatever their bytes, so a search through
+// many entries need not compare them.
+bool mayBeAlike(qsizetype receivedLength, qsizetype libraryLength);
+
+// Whether the receive box's code and a library entry's can be alike at all: Identical, Slight,
+// or much shorter and looksCutOff. A pre-check for a search through many entries: it reads the
+// entry's text where it stands and stops at the first differing byte that rules alikeness out,
+// where a comparison would read both codes whole. False means not alike; on true the
+// comparison decides.
+bool mayBeAlike(const ReceivedCode &received, const QByteArray &libraryText);
 
 // The dialog's texts: a verdict sentence, the figures, and what the conversion did.
 struct IrComparisonReport

@@ -347,12 +347,16 @@ bool LibraryPanel::warnIfAny(LibraryMessage message)
 
 void LibraryPanel::AddToLibrary()
 {
+    addReceivedAs(gbk::fromUnicode(m_controls.keyNameBox->text()));
+}
+
+bool LibraryPanel::addReceivedAs(const QByteArray &keyNameText)
+{
     const QByteArray received = receiveBoxText();
     if (warnIfAny(checkAddToLibrary(received)))
-        return;
-    const IrCodeEntry entry =
-        newLibraryEntry(gbk::fromUnicode(m_controls.keyNameBox->text()), received);
-    AppendRow(entry.keyName, entry.irLength, entry.irData);
+        return false;
+    const IrCodeEntry entry = newLibraryEntry(keyNameText, received);
+    return AppendRow(entry.keyName, entry.irLength, entry.irData);
 }
 
 void LibraryPanel::ReplaceSelected()
@@ -467,8 +471,41 @@ void LibraryPanel::OpenDatabase()
         m_dialogs->chooseFile(UserDialogs::FileMode::Open, kOpenFilter, m_lastChosenPath);
     if (!chosen || chosen->isEmpty())
         return;
-    m_lastChosenPath = *chosen;
-    loadFile(*chosen, true);
+    openChosenFile(*chosen);
+}
+
+LibraryPanel::OpenResult LibraryPanel::openDatabaseFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return OpenResult::Missing;
+    if (!mayGiveUpRows())
+        return OpenResult::Refused;
+    // The question may have been open for a long while.
+    if (!QFileInfo(path).isFile())
+        return OpenResult::Missing;
+    openChosenFile(path);
+    return OpenResult::Opened;
+}
+
+void LibraryPanel::openChosenFile(const QString &path)
+{
+    m_lastChosenPath = path;
+    loadFile(path, true);
+    // The open dialog takes the name of a file that does not exist, which reads as empty.
+    if (QFileInfo(path).isFile())
+        emit databaseFileUsed(path);
+}
+
+void LibraryPanel::makeRowCurrent(int row)
+{
+    const QTreeWidgetItem *item = m_controls.list->topLevelItem(row);
+    if (!item)
+        return;
+    // A hidden row is never selected.
+    if (item->isHidden())
+        m_search->close();
+    m_rows.selectOnly(row);
+    ShowSelectedData();
 }
 
 void LibraryPanel::openRecoveryFile(const QString &path)
@@ -504,6 +541,7 @@ bool LibraryPanel::SaveDatabase()
     if (saved.status != SaveOutcome::Status::Written)
         return false;
     noteRowsSaved();
+    emit databaseFileUsed(target);
     return true;
 }
 

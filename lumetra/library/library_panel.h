@@ -69,6 +69,9 @@ public:
     IrCodeEntry entryAt(int row) const;
     // Every row, as 保存 writes them.
     QList<IrCodeEntry> entries() const;
+    // 加入码库 with a key name given in place of the key-name box's text (批量学习): the same
+    // checks and messages, the same row, one step to undo. True when a row was added.
+    bool addReceivedAs(const QByteArray &keyNameText);
 
     // Whether the rows differ from the rows last opened or saved (none at start). An empty list
     // has none: there is nothing in it to lose, and 保存 refuses it.
@@ -81,6 +84,20 @@ public:
     // its last name, so that 保存 does not offer the recovery folder.
     void openRecoveryFile(const QString &path);
 
+    // 打开 with a file chosen elsewhere (最近打开), without the file dialog: its question first
+    // when the list has rows, then the file's rows as one step, as 打开 takes them; the file
+    // dialog's next name is the file. A file that is not there (before the question or after it)
+    // changes nothing.
+    enum class OpenResult { Opened, Refused, Missing };
+    OpenResult openDatabaseFile(const QString &path);
+    // The receive box's text as GBK, CR LF line breaks, untrimmed.
+    QByteArray receiveBoxText() const;
+    // Shows the message's box; false, and nothing shown, for LibraryMessage::None.
+    bool warnIfAny(LibraryMessage message);
+    // Makes the row the selected and current one, scrolled to, with its IR data in the send box
+    // as after a click; a search that hides the row is closed first.
+    void makeRowCurrent(int row);
+
     // Every change of the rows; 撤销 and 重做 in the list's menu (Ctrl+Z; Ctrl+Shift+Z, Ctrl+Y).
     QUndoStack *undoStack() const { return m_undoStack; }
     QAction *undoAction() const { return m_undoAction; }
@@ -90,6 +107,7 @@ public:
     QString lastChosenPath() const { return m_lastChosenPath; }
 
     // Ctrl+F over the list; the list's right-click menu; the comparison's window once shown.
+    LibraryList *list() const { return m_controls.list; }
     LibrarySearch *search() const { return m_search; }
     QMenu *menu() const { return m_menu; }
     CompareDialog *compareDialog() const;
@@ -114,6 +132,10 @@ public slots:
     // The receive box's text changed; the open comparison follows.
     void noteReceiveBoxChanged();
 
+signals:
+    // A library file was opened (by 打开 or 最近打开) or saved; path is the file read or written.
+    void databaseFileUsed(const QString &path);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -125,16 +147,15 @@ private:
     bool mayGiveUpRows();
     // The file's rows in place of the list's, as one step; the rows count as saved or not.
     void loadFile(const QString &path, bool countsAsSaved);
+    // The user's own library file: the dialog's next name, loaded as saved rows.
+    void openChosenFile(const QString &path);
     void noteRowsSaved();
     QList<QStringList> rowsAsShown() const;
     // The key-name box's own text undo goes first while it has edits to undo; then the keys
     // undo and redo the library.
     bool undoKeyInKeyNameBox(QEvent *event);
     void keepSelectionVisible();
-    QByteArray receiveBoxText() const;
     void makeCompareWindow();
-    // Shows the message's box; false, and nothing shown, for LibraryMessage::None.
-    bool warnIfAny(LibraryMessage message);
 
     LibraryControls m_controls;
     QWidget *m_listViewport = nullptr; // compared only: events can come while the list is dying

@@ -621,6 +621,11 @@ void ReceiveView::contextMenuEvent(QContextMenuEvent *event)
     menu.addSeparator();
     menu.addAction(QStringLiteral("全选"), this, &ReceiveView::selectAll)
         ->setEnabled(!m_rows.text().isEmpty());
+    // What the tool does with the box's code (在码库中查找) is added to the box as its actions.
+    if (!actions().isEmpty()) {
+        menu.addSeparator();
+        menu.addActions(actions());
+    }
     menu.exec(event->globalPos());
 }
 

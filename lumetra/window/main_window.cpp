@@ -124,7 +124,12 @@ MainWindow::MainWindow(WindowServices services, QWidget *parent)
     // The comparison window follows the receive box.
     connect(m_receiveControls.receiveBox, &ReceiveView::textChanged, m_libraryPanel.get(),
             &LibraryPanel::noteReceiveBoxChanged);
+    m_libraryLookups = std::make_unique<LibraryLookups>(
+        *m_libraryPanel, m_receiveControls.receiveBox, m_services.dialogs, this);
+    m_recentMenu = std::make_unique<RecentMenu>(*m_libraryPanel, recentFilesPathOf(m_services),
+                                                m_services.dialogs, this);
     installTrafficLogEntry();
+    installBatchLearnEntry();
 
     runCreatedStep();
 }
@@ -284,6 +289,31 @@ void MainWindow::installTrafficLogEntry()
             &MainWindow::showStatusBarMenu);
 }
 
+// Reached through Ctrl+L and the library list's menu only, so the window keeps its controls.
+void MainWindow::installBatchLearnEntry()
+{
+    m_batchLearnAction = new QAction(QStringLiteral("批量学习…"), this);
+    m_batchLearnAction->setObjectName(QStringLiteral("batchLearnAction"));
+    m_batchLearnAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    m_batchLearnAction->setShortcutContext(Qt::WindowShortcut);
+    addAction(m_batchLearnAction);
+    connect(m_batchLearnAction, &QAction::triggered, this, &MainWindow::showBatchLearning);
+    m_libraryPanel->menu()->addAction(m_batchLearnAction);
+}
+
+void MainWindow::showBatchLearning()
+{
+    if (!m_batchLearnWindow) {
+        m_batchLearnWindow = std::make_unique<BatchLearnWindow>(
+            BatchLearnBindings{m_hostLink.get(), m_receivePanel.get(), m_receiveControls.receiveBox,
+                               m_libraryPanel.get(), m_channelPanel.get()},
+            this);
+    }
+    m_batchLearnWindow->show();
+    m_batchLearnWindow->raise();
+    m_batchLearnWindow->activateWindow();
+}
+
 void MainWindow::showStatusBarMenu(const QPoint &pos)
 {
     QMenu menu;
@@ -381,6 +411,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (m_trafficWindow)
         m_trafficWindow->close();
+    // A session still running stops (E2) while the link is up.
+    if (m_batchLearnWindow)
+        m_batchLearnWindow->close();
     runAboutToBeDestroyedStep();
     event->accept();
 }

@@ -5,9 +5,12 @@
 
 #include "codec/channel_panel.h"
 #include "gbk/gbk_text.h"
+#include "library/library_lookups.h"
 #include "library/library_panel.h"
+#include "library/recent_menu.h"
 #include "link/receive_panel.h"
 #include "link/traffic_window.h"
+#include "window/batch_learn_window.h"
 #include "window/window_services.h"
 
 #include <QPoint>
@@ -56,8 +59,14 @@ public:
     // The window 通讯记录 (F12, or 通讯记录… on the status bar's menu); made when first shown.
     void showTrafficLog();
     TrafficWindow *trafficWindow() const { return m_trafficWindow.get(); }
+    // The window 批量学习 (Ctrl+L, or 批量学习… in the library list's menu); made when first shown.
+    void showBatchLearning();
+    BatchLearnWindow *batchLearnWindow() const { return m_batchLearnWindow.get(); }
 
     LibraryPanel *libraryPanel() const { return m_libraryPanel.get(); }
+    // 在码库中查找 (Ctrl+I), 查找重复 and 最近打开.
+    LibraryLookups *libraryLookups() const { return m_libraryLookups.get(); }
+    RecentMenu *recentMenu() const { return m_recentMenu.get(); }
     // A termination signal: no question can be asked, so an unsaved library goes to a new file
     // in the recovery folder; then every window of the program closes, this one without the
     // question and writing the settings file as on every close. The path written, or empty.
@@ -81,6 +90,7 @@ private:
     void buildStatusBar();
     void bindHostLink();
     void installTrafficLogEntry();
+    void installBatchLearnEntry();
     void showStatusBarMenu(const QPoint &pos);
     void runCreatedStep();
     void sizeAndPlaceAtStart(QSize stored);
@@ -107,6 +117,7 @@ private:
     StatusBarPart *m_statusPart0 = nullptr;
     StatusBarPart *m_statusPart1 = nullptr;
     QAction *m_trafficLogAction = nullptr;
+    QAction *m_batchLearnAction = nullptr;
 
     // The link and the panels watch the controls' events, so they must go before the controls:
     // members are destroyed in the reverse order of these lines, the panels before the link
@@ -115,8 +126,13 @@ private:
     std::unique_ptr<ReceivePanel> m_receivePanel;
     std::unique_ptr<ChannelPanel> m_channelPanel;
     std::unique_ptr<LibraryPanel> m_libraryPanel;
+    // They use the library panel, so they go before it.
+    std::unique_ptr<LibraryLookups> m_libraryLookups;
+    std::unique_ptr<RecentMenu> m_recentMenu;
     // Shows the link's traffic log, so it goes before the link.
     std::unique_ptr<TrafficWindow> m_trafficWindow;
+    // Goes through the link and the panels, so it goes before them.
+    std::unique_ptr<BatchLearnWindow> m_batchLearnWindow;
 
     QPoint m_dragOffset;
     bool m_dragging = false;

@@ -24,4 +24,14 @@ WindowServices desktopServices()
     return services;
 }
 
+// Beside the settings file and never in it: the settings file keeps the tool's own sections.
+QString recentFilesPathOf(const WindowServices &services)
+{
+    if (!services.recentFilesPath.isEmpty() || services.settingsPath.isEmpty())
+        return services.recentFilesPath;
+    return QFileInfo(services.settingsPath)
+        .absoluteDir()
+        .filePath(QStringLiteral("Lumetra-recent.txt"));
+}
+
 } // namespace lumetra

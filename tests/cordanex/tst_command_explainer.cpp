@@ -342,6 +342,11 @@ void TestCommandExplainer::reportsWhatIsWrong_data()
         << QByteArray("EE B3\t00") << notHex.arg(6).arg(QStringLiteral("（制表符）"));
     QTest::newRow("two lines selected")
         << QByteArray("EE B3\r\nEE B3") << notHex.arg(6).arg(QStringLiteral("（回车）"));
+    // Each command on a line of its own is what the host needs, so two whole ones selected are
+    // not commands run together: the line break is what cannot be read.
+    QTest::newRow("two whole commands selected, each on its line")
+        << QByteArray("EE B3 00 03 00 41 42 FF FC FF FF\r\nEE B3 02 04 00 43 44 FF FC FF FF")
+        << notHex.arg(33).arg(QStringLiteral("（回车）"));
     QTest::newRow("0x prefix") << QByteArray("0xEE 0xB3") << notHex.arg(2).arg("“x”");
     QTest::newRow("backslash without x") << QByteArray("\\EE") << notHex.arg(1).arg("“\\”");
     QTest::newRow("byte that is no GBK character")

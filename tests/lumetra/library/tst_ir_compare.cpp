@@ -2,24 +2,18 @@
 
 #include "gbk/gbk_text.h"
 
+#include "support/ir_test_codes.h"
+
 #include <QTest>
 
 using namespace lumetra;
+using lumetra::test::code;
 
 namespace {
 
 QByteArray g(const char16_t *text)
 {
     return gbk::fromUnicode(QString::fromUtf16(text));
-}
-
-// count bytes 00, 01, 02, ... as hex text, with the bytes at the given positions turned to FF.
-QByteArray code(int count, const QList<int> &changed = {})
-{
-    QByteArray bytes;
-    for (int i = 0; i < count; ++i)
-        bytes.append(char(changed.contains(i) ? 0xFF : i));
-    return bytes.toHex().toUpper();
 }
 
 using Positions = QList<qsizetype>;
@@ -38,6 +32,7 @@ private slots:
     void receiveBoxTextReadAsItsGbkBytes_data();
     void receiveBoxTextReadAsItsGbkBytes();
     void floodReportedWhole();
+    void lengthsTellWhichCodesCanBeAlike();
 };
 
 void TestIrCompare::comparison_data()
@@ -338,6 +333,26 @@ void TestIrCompare::floodReportedWhole()
     QCOMPARE(classify(longer), IrDifference::LibraryMuchShorter);
     QCOMPARE(describeComparison(longer, "Power").figures.first(),
              QStringLiteral("接收框：3002 个字节"));
+}
+
+// The lengths rule out exactly what equal bytes could not make alike: codes whose common part
+// is the same are the most alike that codes of their lengths can be.
+void TestIrCompare::lengthsTellWhichCodesCanBeAlike()
+{
+    for (int received = 0; received <= 60; ++received) {
+        for (int library = 0; library <= 60; ++library) {
+            const IrDifference kind = classify(compareIrTexts(code(received), code(library)));
+            const bool alike = kind == IrDifference::Identical || kind == IrDifference::Slight ||
+                               kind == IrDifference::ReceivedMuchShorter ||
+                               kind == IrDifference::LibraryMuchShorter;
+            if (mayBeAlike(received, library) != alike) {
+                QFAIL(qPrintable(QStringLiteral("%1 and %2 bytes: %3")
+                                     .arg(received)
+                                     .arg(library)
+                                     .arg(int(kind))));
+            }
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestIrCompare)

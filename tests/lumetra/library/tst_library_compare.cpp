@@ -166,11 +166,15 @@ void TestLibraryCompare::menuOffersCompareAndFind()
     for (const QAction *action : menu->actions())
         entries.append(action->text().section(QLatin1Char('\t'), 0, 0));
     // 撤销 and 重做 come first, with the operation they would take back or do again.
-    QCOMPARE(entries,
-             (QStringList{QStringLiteral("撤销 加入码库 “Mute”"), QStringLiteral("重做"), QString(),
-                          QStringLiteral("与接收框比较"), QStringLiteral("查找按键")}));
-    // The menu opens by the row clicked.
-    QVERIFY(list->viewport()->rect().contains(list->viewport()->mapFromGlobal(menu->pos())));
+    QCOMPARE(entries, (QStringList{QStringLiteral("撤销 加入码库 “Mute”"), QStringLiteral("重做"),
+                                   QString(), QStringLiteral("与接收框比较"),
+                                   QStringLiteral("查找按键"), QStringLiteral("查找重复"),
+                                   QStringLiteral("最近打开"), QStringLiteral("批量学习…")}));
+    // The menu opens at the row clicked, moved left only as far as the screen's edge asks.
+    const QPoint clicked = list->viewport()->mapToGlobal(rowPoint(1));
+    const QRect screen = menu->screen()->availableGeometry();
+    QCOMPARE(menu->pos(),
+             QPoint(qMin(clicked.x(), screen.x() + screen.width() - menu->width()), clicked.y()));
 
     chooseInMenu(menu, QStringLiteral("查找按键"));
     auto *field = list->findChild<QLineEdit *>(lumetra::LibrarySearch::fieldName);

@@ -731,7 +731,9 @@ void TestLibraryPanel::saveTargetName()
         expectedFiles.append(written);
     expectedFiles.sort();
     QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
+    // The settings file and the list of 最近打开 beside it.
     files.removeAll(QStringLiteral("Lumetra.ini"));
+    files.removeAll(QStringLiteral("Lumetra-recent.txt"));
     files.sort();
     QCOMPARE(files, expectedFiles);
 
@@ -779,7 +781,9 @@ void TestLibraryPanel::saveAsksBeforeReplacing()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), replaced ? QByteArray("K1|2|01\r\nK2|2|02\r\n") : old);
     QStringList files = QDir(m_dir->path()).entryList(QDir::Files);
+    // The settings file and the list of 最近打开 beside it.
     files.removeAll(QStringLiteral("Lumetra.ini"));
+    files.removeAll(QStringLiteral("Lumetra-recent.txt"));
     QCOMPARE(files, QStringList({QStringLiteral("remote.ir")}));
     QCOMPARE(allRows(), rows);
 }

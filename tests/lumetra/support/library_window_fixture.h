@@ -5,6 +5,7 @@
 
 #include "gbk/gbk_text.h"
 #include "library/library_panel.h"
+#include "library/library_search.h"
 #include "link/receive_view.h"
 #include "support/scripted_dialogs.h"
 #include "window/control_names.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,12 +31,16 @@ namespace lumetra::test {
 class LibraryWindowFixture
 {
 public:
-    LibraryWindowFixture()
+    // recentFiles: the list of 最近打开 the window finds at start, as its file's text.
+    explicit LibraryWindowFixture(const QByteArray &recentFiles = {})
     {
+        if (!recentFiles.isEmpty())
+            writeFile(QStringLiteral("Lumetra-recent.txt"), recentFiles);
         WindowServices services = desktopServices();
         services.settingsPath = m_dir.filePath(QStringLiteral("Lumetra.ini"));
         services.dialogs = m_dialogs;
         services.recoveryFolder = recoveryFolder();
+        services.recentFilesPath = recentFilesPath();
         services.now = [] { return QDateTime(QDate(2026, 12, 13), QTime(15, 30, 12)); };
         m_window = std::make_unique<MainWindow>(std::move(services));
         // A first start opens the window too narrow for the list; the user widens it.
@@ -127,6 +133,27 @@ public:
                           QPoint(10, rect.center().y()));
     }
 
+    // The list's right-click menu, opened by a click on the empty space below the rows (which
+    // selects none), through the window as the desktop delivers it; null if it does not open.
+    QMenu *openListMenu()
+    {
+        QWidget *viewport = list()->viewport();
+        QTest::mouseClick(m_window->windowHandle(), Qt::RightButton, {},
+                          viewport->mapTo(m_window.get(), QPoint(10, viewport->height() - 10)));
+        auto *menu = list()->findChild<QMenu *>(LibraryPanel::menuName);
+        if (!QTest::qWaitFor([menu] { return menu && menu->isVisible(); }))
+            return nullptr;
+        return menu;
+    }
+
+    // Ctrl+F in the list and the text typed into the search field.
+    void searchFor(const QString &text)
+    {
+        list()->setFocus();
+        QTest::keySequence(list(), QKeySequence::Find);
+        type(list()->findChild<QLineEdit *>(LibrarySearch::fieldName), text);
+    }
+
     // Typed as a user types it: ASCII key by key, other text through the input method.
     static void type(QWidget *box, const QString &text)
     {
@@ -146,6 +173,8 @@ public:
     // Where the window writes and looks for recovery files; their clock stands at
     // 2026-12-13 15:30:12.
     QString recoveryFolder() const { return filePath(QStringLiteral("data/Lumetra")); }
+    // The list of 最近打开, beside the settings file.
+    QString recentFilesPath() const { return filePath(QStringLiteral("Lumetra-recent.txt")); }
     // A file in the test's folder (folders on its path made), e.g. a database to open.
     QString writeFile(const QString &name, const QByteArray &bytes) const
     {
