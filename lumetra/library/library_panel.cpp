@@ -541,7 +541,7 @@ bool LibraryPanel::SaveDatabase()
     if (saved.status != SaveOutcome::Status::Written)
         return false;
     noteRowsSaved();
-    emit databaseFileUsed(target);
+    emit databaseFileUsed(saved.path);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "gbk/gbk_text.h"
 #include "library/library_panel.h"
 #include "link/host_link.h"
+#include "link/host_protocol.h"
 #include "link/key_name_list.h"
 #include "link/receive_panel.h"
 #include "link/receive_view.h"
@@ -132,7 +133,7 @@ void BatchLearnWindow::buildLayout()
     m_testSendBox->setAccessibleName(QStringLiteral("学习后从所选通道试发"));
     m_channelBox = new QComboBox(this);
     m_channelBox->setObjectName(QStringLiteral("testChannelBox"));
-    for (int channel = 1; channel <= channelCount; ++channel)
+    for (int channel = 1; channel <= protocol::channelCount; ++channel)
         m_channelBox->addItem(QStringLiteral("IR%1").arg(channel), channel);
 
     m_prompt = new QLabel(this);

@@ -69,13 +69,17 @@ QStringList TestRecentMenu::listedInFile() const
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// From the keyboard: the list's menu, Up to its last entry 最近打开, Right into it, and the
-// entry's number.
+// From the keyboard: the list's menu, Up to the entry 最近打开 (entries of other windows, such
+// as 批量学习, may follow it), Right into it, and the entry's number.
 void TestRecentMenu::chooseRecent(int number)
 {
     QMenu *menu = m_fixture->openListMenu();
     QVERIFY(menu);
-    QTest::keyClick(menu, Qt::Key_Up);
+    for (qsizetype step = 0; step < menu->actions().size(); ++step) {
+        QTest::keyClick(menu, Qt::Key_Up);
+        if (menu->activeAction()->text() == QStringLiteral("最近打开"))
+            break;
+    }
     QCOMPARE(menu->activeAction()->text(), QStringLiteral("最近打开"));
     QTest::keyClick(menu, Qt::Key_Right);
     QTRY_COMPARE(QApplication::activePopupWidget(), recentMenu());
