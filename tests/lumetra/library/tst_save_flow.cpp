@@ -1,5 +1,6 @@
 #include "library/ir_database.h"
 #include "library/save_flow.h"
+#include "library/whole_file.h"
 #include "link/traffic_text.h"
 #include "support/scripted_dialogs.h"
 
@@ -28,10 +29,12 @@ const QString kInitialPath = QStringLiteral("上次.ir");
 const QByteArray kOld("old\r\n");
 const QByteArray kNew("new\r\n");
 
-QByteArray contentOf(const QString &path)
+// Writes the file as it stands before a save, without the code under test.
+void putFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
 }
 
 } // namespace
@@ -83,7 +86,8 @@ SaveOutcome TestSaveFlow::save(const SavedFileKind &kind)
 
 QStringList TestSaveFlow::filesInFolder() const
 {
-    QStringList files = QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList files =
+        QDir(m_dir->path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     files.sort();
     return files;
 }
@@ -102,36 +106,45 @@ void TestSaveFlow::targetAndReplacing_data()
     const auto ok = UserDialogs::Answer::Ok;
     const auto cancel = UserDialogs::Answer::Cancel;
     // The library adds ".ir" to every name that does not end in it.
-    QTest::newRow("database: bare name") << true << "remote" << QString() << ok << "remote.ir"
-                                         << false << Status::Written;
+    QTest::newRow("database: bare name")
+        << true << "remote" << QString() << ok << "remote.ir" << false << Status::Written;
     QTest::newRow("database: .ir in capitals kept")
         << true << "remote.IR" << QString() << ok << "remote.IR" << false << Status::Written;
     QTest::newRow("database: .ir after another suffix")
         << true << "remote.txt" << QString() << ok << "remote.txt.ir" << false << Status::Written;
     QTest::newRow("database: existing file, replaced")
-        << true << "remote.ir" << "remote.ir" << ok << "remote.ir" << true << Status::Written;
+        << true << "remote.ir"
+        << "remote.ir" << ok << "remote.ir" << true << Status::Written;
     QTest::newRow("database: existing file, kept")
-        << true << "remote.ir" << "remote.ir" << cancel << "remote.ir" << true << Status::Cancelled;
+        << true << "remote.ir"
+        << "remote.ir" << cancel << "remote.ir" << true << Status::Cancelled;
     QTest::newRow("database: bare name of an existing database, replaced")
-        << true << "remote" << "remote.ir" << ok << "remote.ir" << true << Status::Written;
+        << true << "remote"
+        << "remote.ir" << ok << "remote.ir" << true << Status::Written;
     QTest::newRow("database: bare name of an existing database, kept")
-        << true << "remote" << "remote.ir" << cancel << "remote.ir" << true << Status::Cancelled;
+        << true << "remote"
+        << "remote.ir" << cancel << "remote.ir" << true << Status::Cancelled;
     // The question is about the file written, not the name chosen.
     QTest::newRow("database: the chosen name exists, its .ir file not")
-        << true << "remote" << "remote" << cancel << "remote.ir" << false << Status::Written;
+        << true << "remote"
+        << "remote" << cancel << "remote.ir" << false << Status::Written;
     // The traffic log adds ".txt" only to a name without a suffix.
-    QTest::newRow("log: bare name") << false << "host" << QString() << ok << "host.txt" << false
-                                    << Status::Written;
+    QTest::newRow("log: bare name")
+        << false << "host" << QString() << ok << "host.txt" << false << Status::Written;
     QTest::newRow("log: another suffix kept")
         << false << "host.log" << QString() << ok << "host.log" << false << Status::Written;
     QTest::newRow("log: existing file, replaced")
-        << false << "host.txt" << "host.txt" << ok << "host.txt" << true << Status::Written;
+        << false << "host.txt"
+        << "host.txt" << ok << "host.txt" << true << Status::Written;
     QTest::newRow("log: existing file, kept")
-        << false << "host.txt" << "host.txt" << cancel << "host.txt" << true << Status::Cancelled;
+        << false << "host.txt"
+        << "host.txt" << cancel << "host.txt" << true << Status::Cancelled;
     QTest::newRow("log: bare name of an existing log, kept")
-        << false << "host" << "host.txt" << cancel << "host.txt" << true << Status::Cancelled;
+        << false << "host"
+        << "host.txt" << cancel << "host.txt" << true << Status::Cancelled;
     QTest::newRow("log: existing file of another suffix, replaced")
-        << false << "host.log" << "host.log" << ok << "host.log" << true << Status::Written;
+        << false << "host.log"
+        << "host.log" << ok << "host.log" << true << Status::Written;
 }
 
 void TestSaveFlow::targetAndReplacing()
@@ -145,11 +158,8 @@ void TestSaveFlow::targetAndReplacing()
     QFETCH(Status, status);
 
     const SavedFileKind &kind = database ? kDatabase : kLog;
-    if (!existing.isEmpty()) {
-        QFile file(m_dir->filePath(existing));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(kOld);
-    }
+    if (!existing.isEmpty())
+        putFile(m_dir->filePath(existing), kOld);
     m_dialogs->chosenFiles.push_back(m_dir->filePath(chosen));
     m_dialogs->answers.push_back(answer);
     const SaveOutcome outcome = save(kind);
@@ -174,11 +184,11 @@ void TestSaveFlow::targetAndReplacing()
 
     const bool written = status == Status::Written;
     QCOMPARE(m_contentAsked, written ? 1 : 0);
-    QCOMPARE(contentOf(m_dir->filePath(target)), written ? kNew : kOld);
+    QCOMPARE(lumetra::readWholeFile(m_dir->filePath(target)), written ? kNew : kOld);
     QStringList files{target};
     if (!existing.isEmpty() && existing != target) {
         files << existing;
-        QCOMPARE(contentOf(m_dir->filePath(existing)), kOld);
+        QCOMPARE(lumetra::readWholeFile(m_dir->filePath(existing)), kOld);
     }
     files.sort();
     QCOMPARE(filesInFolder(), files);
@@ -212,11 +222,13 @@ void TestSaveFlow::writeFailureIsReported_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("target");
 
-    QTest::newRow("database in a missing folder")
-        << true << "missing/remote" << "missing/remote.ir";
+    QTest::newRow("database in a missing folder") << true << "missing/remote"
+                                                  << "missing/remote.ir";
     // Not a file, so no question: the write itself fails.
-    QTest::newRow("a folder where the database goes") << true << "taken" << "taken.ir";
-    QTest::newRow("log in a missing folder") << false << "missing/host.txt" << "missing/host.txt";
+    QTest::newRow("a folder where the database goes") << true << "taken"
+                                                      << "taken.ir";
+    QTest::newRow("log in a missing folder") << false << "missing/host.txt"
+                                             << "missing/host.txt";
 }
 
 void TestSaveFlow::writeFailureIsReported()
@@ -248,10 +260,7 @@ void TestSaveFlow::writeFailureIsReported()
 void TestSaveFlow::contentIsTakenOnceTheFileIsSettled()
 {
     const QString path = m_dir->filePath(QStringLiteral("host.txt"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(kOld);
-    file.close();
+    putFile(path, kOld);
     m_dialogs->chosenFiles.push_back(path);
     m_dialogs->answers.push_back(UserDialogs::Answer::Ok);
     m_dialogs->whileNextDialogOpen = [this] {
@@ -260,7 +269,7 @@ void TestSaveFlow::contentIsTakenOnceTheFileIsSettled()
 
     QCOMPARE(save(kLog).status, Status::Written);
     QCOMPARE(m_dialogs->messages.size(), size_t(1));
-    QCOMPARE(contentOf(path), QByteArray("later\r\n"));
+    QCOMPARE(lumetra::readWholeFile(path), QByteArray("later\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestSaveFlow)
