@@ -4,8 +4,8 @@
 #include "library/compare_dialog.h"
 #include "library/comparison_follower.h"
 #include "library/ir_library.h"
+#include "library/key_search_field.h"
 #include "library/library_list.h"
-#include "library/library_search.h"
 #include "library/library_texts.h"
 #include "library/save_flow.h"
 #include "library/whole_file.h"
@@ -88,7 +88,7 @@ LibraryPanel::LibraryPanel(const LibraryControls &controls, std::shared_ptr<User
     // What is highlighted is what is sent, however the user highlighted it; the selection
     // changes the program makes leave the send box alone.
     connect(m_controls.list, &LibraryList::movedByKeyboard, this, &LibraryPanel::ShowSelectedData);
-    connect(m_search, &LibrarySearch::rowFound, this, &LibraryPanel::ShowSelectedData);
+    connect(m_search, &KeySearchField::rowFound, this, &LibraryPanel::ShowSelectedData);
 }
 
 void LibraryPanel::setUpList()
@@ -158,7 +158,7 @@ void LibraryPanel::setUpUndo()
 void LibraryPanel::setUpMenu()
 {
     QTreeWidget *list = m_controls.list;
-    m_search = new LibrarySearch(list, this);
+    m_search = new KeySearchField(list, this);
     m_menu = new QMenu(list);
     m_menu->setObjectName(menuName);
     m_menu->addAction(m_undoAction);
@@ -167,7 +167,7 @@ void LibraryPanel::setUpMenu()
     m_menu->addAction(QStringLiteral("与接收框比较"), this, &LibraryPanel::compareWithReceived);
     m_menu->addAction(QStringLiteral("查找按键\t") +
                           QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText),
-                      m_search, &LibrarySearch::open);
+                      m_search, &KeySearchField::open);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     // The position is the viewport's, as for every scroll area.
     connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
@@ -407,11 +407,6 @@ void LibraryPanel::ShowSelectedData()
 {
     const int row = selectedRow();
     m_controls.sendBox->setPlainText(row < 0 ? QString() : gbk::toEditorText(entryAt(row).irData));
-}
-
-CompareDialog *LibraryPanel::compareDialog() const
-{
-    return m_compareDialog;
 }
 
 // The window is a child of the main window, made once and reused, so that it opens where the

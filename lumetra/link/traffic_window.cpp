@@ -276,11 +276,6 @@ void TrafficWindow::makeFindShortcuts()
     whileOpen(QKeySequence(Qt::Key_Escape), &TrafficWindow::closeFind);
 }
 
-bool TrafficWindow::isFindOpen() const
-{
-    return !m_findField->isHidden();
-}
-
 void TrafficWindow::openFind()
 {
     m_findField->show();

@@ -4,8 +4,8 @@
 // drive the code library through its list, its buttons and its menu.
 
 #include "gbk/gbk_text.h"
+#include "library/key_search_field.h"
 #include "library/library_panel.h"
-#include "library/library_search.h"
 #include "link/receive_view.h"
 #include "support/scripted_dialogs.h"
 #include "window/control_names.h"
@@ -151,7 +151,7 @@ public:
     {
         list()->setFocus();
         QTest::keySequence(list(), QKeySequence::Find);
-        type(list()->findChild<QLineEdit *>(LibrarySearch::fieldName), text);
+        type(list()->findChild<QLineEdit *>(KeySearchField::fieldName), text);
     }
 
     // Typed as a user types it: ASCII key by key, other text through the input method.
