@@ -265,8 +265,10 @@ void MainWindow::buildStatusBar()
 
 void MainWindow::bindHostLink()
 {
-    m_hostLink->setEndpointSource([this] { return m_addressBox->address(); },
-                                  [this] { return portText(); });
+    // The link gets the host the boxes show whenever it changes, and never reads the boxes.
+    handEndpointToLink();
+    connect(m_addressBox, &Ipv4AddressEdit::addressChanged, this, &MainWindow::handEndpointToLink);
+    connect(m_portBox, &QLineEdit::textChanged, this, &MainWindow::handEndpointToLink);
     connect(m_connectButton, &QPushButton::clicked, m_hostLink.get(), &HostLink::toggleConnection);
     connect(m_hostLink.get(), &HostLink::stateChanged, this, &MainWindow::showLinkState);
     connect(m_hostLink.get(), &HostLink::statusTextChanged, this, &MainWindow::setStatusText);
@@ -354,6 +356,7 @@ void MainWindow::runCreatedStep()
     SavedSettings saved;
     saved.load(path);
     m_addressBox->setAddress(gbk::toUnicode(saved.address));
+    // The bytes as read first: the port box's change hands them to the link.
     m_portRead = gbk::TextAsRead(saved.portText);
     desktop::setTextAsIs(m_portBox, m_portRead.text());
     sizeAndPlaceAtStart(QSize(saved.width, saved.height));
@@ -398,6 +401,11 @@ void MainWindow::runAboutToBeDestroyedStep()
 QByteArray MainWindow::portText() const
 {
     return m_portRead.bytesFor(m_portBox->text());
+}
+
+void MainWindow::handEndpointToLink()
+{
+    m_hostLink->setEndpoint(m_addressBox->address(), portText());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
