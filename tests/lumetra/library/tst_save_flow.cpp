@@ -2,6 +2,7 @@
 #include "library/save_flow.h"
 #include "library/whole_file.h"
 #include "link/traffic_text.h"
+#include "support/fixture_files.h"
 #include "support/scripted_dialogs.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@ using lumetra::SavedFileKind;
 using lumetra::SaveOutcome;
 using lumetra::UserDialogs;
 using lumetra::test::ScriptedDialogs;
+using lumetra::test::writeFixtureFile;
 using Status = SaveOutcome::Status;
 
 namespace {
@@ -28,14 +30,6 @@ const SavedFileKind kLog{{QStringLiteral("文本文件（*.txt）"), QStringLite
 const QString kInitialPath = QStringLiteral("上次.ir");
 const QByteArray kOld("old\r\n");
 const QByteArray kNew("new\r\n");
-
-// Writes the file as it stands before a save, without the code under test.
-void putFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 } // namespace
 
@@ -159,7 +153,7 @@ void TestSaveFlow::targetAndReplacing()
 
     const SavedFileKind &kind = database ? kDatabase : kLog;
     if (!existing.isEmpty())
-        putFile(m_dir->filePath(existing), kOld);
+        writeFixtureFile(m_dir->filePath(existing), kOld);
     m_dialogs->chosenFiles.push_back(m_dir->filePath(chosen));
     m_dialogs->answers.push_back(answer);
     const SaveOutcome outcome = save(kind);
@@ -260,7 +254,7 @@ void TestSaveFlow::writeFailureIsReported()
 void TestSaveFlow::contentIsTakenOnceTheFileIsSettled()
 {
     const QString path = m_dir->filePath(QStringLiteral("host.txt"));
-    putFile(path, kOld);
+    writeFixtureFile(path, kOld);
     m_dialogs->chosenFiles.push_back(path);
     m_dialogs->answers.push_back(UserDialogs::Answer::Ok);
     m_dialogs->whileNextDialogOpen = [this] {

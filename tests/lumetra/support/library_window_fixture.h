@@ -7,6 +7,7 @@
 #include "library/key_search_field.h"
 #include "library/library_panel.h"
 #include "link/receive_view.h"
+#include "support/fixture_files.h"
 #include "support/scripted_dialogs.h"
 #include "window/control_names.h"
 #include "window/main_window.h"
@@ -180,9 +181,7 @@ public:
     {
         const QString path = filePath(name);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write the fixture %s", qPrintable(path));
+        writeFixtureFile(path, bytes);
         return path;
     }
     QByteArray readFile(const QString &name) const
