@@ -142,7 +142,8 @@ bool openComparison(bench::ConnectedWindow &connected)
     connected.receiveBox->setPlainText(QString::fromLatin1(code));
     panel->compareWithReceived();
     connected.receiveBox->clear();
-    return panel->compareDialog() && panel->compareDialog()->isVisible();
+    const auto *dialog = connected.window->findChild<CompareDialog *>();
+    return dialog && dialog->isVisible();
 }
 
 FloodResult floodOnce(qsizetype totalBytes, qsizetype chunkBytes, Pacing pacing,

@@ -1,6 +1,7 @@
 #include "library/ir_library.h"
 
 #include "gbk/gbk_text.h"
+#include "library/library_texts.h"
 
 namespace lumetra {
 
@@ -19,8 +20,8 @@ LibraryMessage checkRowAndSelection(int rowCount, int selectedRow)
 
 LibraryMessageText libraryMessageText(LibraryMessage message)
 {
-    const QString friendly = QStringLiteral("友情提示");
-    const QString operation = QStringLiteral("操作提示");
+    const QString friendly = friendlyTitle();
+    const QString operation = operationTitle();
     switch (message) {
     case LibraryMessage::None:
         break;

@@ -5,6 +5,7 @@
 #include "library/found_rows_window.h"
 #include "library/library_list.h"
 #include "library/library_panel.h"
+#include "library/library_texts.h"
 #include "library/likeness_ranking.h"
 #include "link/receive_view.h"
 
@@ -207,7 +208,7 @@ void LibraryLookups::choose(const QPersistentModelIndex &libraryRow)
     if (!libraryRow.isValid()) {
         m_dialogs->showMessage(
             QStringLiteral("这个按键已不在码库中：已删除，或打开了别的码库。按 F5 重新查找。"),
-            QStringLiteral("友情提示"), UserDialogs::Icon::Warning, UserDialogs::Buttons::Ok);
+            friendlyTitle(), UserDialogs::Icon::Warning, UserDialogs::Buttons::Ok);
         return;
     }
     m_panel.makeRowCurrent(libraryRow.row());

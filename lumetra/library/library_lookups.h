@@ -38,7 +38,6 @@ public:
     ~LibraryLookups() override;
 
     QAction *findAction() const { return m_findAction; }
-    QAction *duplicatesAction() const { return m_duplicatesAction; }
     // Made when first shown.
     FoundRowsWindow *findWindow() const;
     FoundRowsWindow *duplicatesWindow() const;

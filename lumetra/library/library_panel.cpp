@@ -4,13 +4,14 @@
 #include "library/compare_dialog.h"
 #include "library/comparison_follower.h"
 #include "library/ir_library.h"
+#include "library/key_search_field.h"
 #include "library/library_list.h"
-#include "library/library_search.h"
+#include "library/library_texts.h"
+#include "library/save_flow.h"
 #include "library/whole_file.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -25,13 +26,12 @@ namespace lumetra {
 
 namespace {
 
-const QString kOperationTitle = QStringLiteral("操作提示");
-
-// The two filters differ in their closing parenthesis, and both are shown as they stand.
+// The two filters differ in their closing parenthesis, and both are shown as they stand. A
+// database is saved with ".ir" added to any name that does not end in it.
 const UserDialogs::FileFilter kOpenFilter{QStringLiteral("红外数据库（*.ir）"),
                                           QStringLiteral("*.ir")};
-const UserDialogs::FileFilter kSaveFilter{QStringLiteral("红外数据库（*.ir)"),
-                                          QStringLiteral("*.ir")};
+const SavedFileKind kDatabaseFile{{QStringLiteral("红外数据库（*.ir)"), QStringLiteral("*.ir")},
+                                  irDatabaseTargetPath};
 
 const QKeySequence kUndoKey(Qt::CTRL | Qt::Key_Z);
 const QList<QKeySequence> kRedoKeys{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
@@ -88,7 +88,7 @@ LibraryPanel::LibraryPanel(const LibraryControls &controls, std::shared_ptr<User
     // What is highlighted is what is sent, however the user highlighted it; the selection
     // changes the program makes leave the send box alone.
     connect(m_controls.list, &LibraryList::movedByKeyboard, this, &LibraryPanel::ShowSelectedData);
-    connect(m_search, &LibrarySearch::rowFound, this, &LibraryPanel::ShowSelectedData);
+    connect(m_search, &KeySearchField::rowFound, this, &LibraryPanel::ShowSelectedData);
 }
 
 void LibraryPanel::setUpList()
@@ -158,7 +158,7 @@ void LibraryPanel::setUpUndo()
 void LibraryPanel::setUpMenu()
 {
     QTreeWidget *list = m_controls.list;
-    m_search = new LibrarySearch(list, this);
+    m_search = new KeySearchField(list, this);
     m_menu = new QMenu(list);
     m_menu->setObjectName(menuName);
     m_menu->addAction(m_undoAction);
@@ -167,7 +167,7 @@ void LibraryPanel::setUpMenu()
     m_menu->addAction(QStringLiteral("与接收框比较"), this, &LibraryPanel::compareWithReceived);
     m_menu->addAction(QStringLiteral("查找按键\t") +
                           QKeySequence(QKeySequence::Find).toString(QKeySequence::NativeText),
-                      m_search, &LibrarySearch::open);
+                      m_search, &KeySearchField::open);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     // The position is the viewport's, as for every scroll area.
     connect(list, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
@@ -313,7 +313,7 @@ bool LibraryPanel::settleBeforeClosing()
     enum { Save, Discard, Cancel };
     m_asking = true;
     const int answer = m_dialogs->ask(
-        QStringLiteral("码库已修改，是否保存？"), kOperationTitle, UserDialogs::Icon::Warning,
+        QStringLiteral("码库已修改，是否保存？"), operationTitle(), UserDialogs::Icon::Warning,
         {QStringLiteral("保存"), QStringLiteral("不保存"), QStringLiteral("取消")}, Cancel);
     const bool mayClose = answer == Discard || (answer == Save && SaveDatabase());
     m_asking = false;
@@ -345,14 +345,6 @@ bool LibraryPanel::warnIfAny(LibraryMessage message)
     return true;
 }
 
-bool LibraryPanel::confirmReplacing(const QString &path)
-{
-    const QString question =
-        QStringLiteral("文件“%1”已存在，确定要替换吗？").arg(QFileInfo(path).fileName());
-    return m_dialogs->showMessage(question, kOperationTitle, UserDialogs::Icon::Warning,
-                                  UserDialogs::Buttons::OkCancel) == UserDialogs::Answer::Ok;
-}
-
 void LibraryPanel::AddToLibrary()
 {
     addReceivedAs(gbk::fromUnicode(m_controls.keyNameBox->text()));
@@ -373,7 +365,7 @@ void LibraryPanel::ReplaceSelected()
     if (warnIfAny(checkReplaceSelected(receiveBoxText(), rowCount(), row)))
         return;
     const QString question = gbk::toUnicode(replaceQuestion(entryAt(row).keyName));
-    if (m_dialogs->showMessage(question, kOperationTitle, UserDialogs::Icon::Warning,
+    if (m_dialogs->showMessage(question, operationTitle(), UserDialogs::Icon::Warning,
                                UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok) {
         return;
     }
@@ -415,11 +407,6 @@ void LibraryPanel::ShowSelectedData()
 {
     const int row = selectedRow();
     m_controls.sendBox->setPlainText(row < 0 ? QString() : gbk::toEditorText(entryAt(row).irData));
-}
-
-CompareDialog *LibraryPanel::compareDialog() const
-{
-    return m_compareDialog;
 }
 
 // The window is a child of the main window, made once and reused, so that it opens where the
@@ -465,7 +452,7 @@ void LibraryPanel::compareWithReceived()
 bool LibraryPanel::mayGiveUpRows()
 {
     return rowCount() == 0 ||
-           m_dialogs->showMessage(QStringLiteral("是否放弃数据保存"), kOperationTitle,
+           m_dialogs->showMessage(QStringLiteral("是否放弃数据保存"), operationTitle(),
                                   UserDialogs::Icon::None,
                                   UserDialogs::Buttons::OkCancel) == UserDialogs::Answer::Ok;
 }
@@ -544,26 +531,12 @@ bool LibraryPanel::SaveDatabase()
 {
     if (warnIfAny(rowCount() == 0 ? LibraryMessage::NoLibrary : LibraryMessage::None))
         return false;
-    const std::optional<QString> chosen =
-        m_dialogs->chooseFile(UserDialogs::FileMode::Save, kSaveFilter, m_lastChosenPath);
-    if (!chosen || chosen->isEmpty())
+    const SaveOutcome saved = saveThroughDialogs(*m_dialogs, kDatabaseFile, m_lastChosenPath,
+                                                 [this] { return writeIrDatabase(entries()); });
+    if (saved.status != SaveOutcome::Status::Written)
         return false;
-    m_lastChosenPath = *chosen;
-
-    // The dialog does not ask before replacing a file, and the target may be an existing
-    // database that was named without its suffix.
-    const QString target = irDatabaseTargetPath(*chosen);
-    if (QFileInfo(target).isFile() && !confirmReplacing(target))
-        return false;
-
-    if (!writeWholeFile(target, writeIrDatabase(entries()))) {
-        m_dialogs->showMessage(QStringLiteral("无法保存文件：") + QDir::toNativeSeparators(target),
-                               kOperationTitle, UserDialogs::Icon::Warning,
-                               UserDialogs::Buttons::Ok);
-        return false;
-    }
     noteRowsSaved();
-    emit databaseFileUsed(target);
+    emit databaseFileUsed(saved.path);
     return true;
 }
 

@@ -29,7 +29,7 @@ namespace lumetra {
 class CompareDialog;
 class ComparisonFollower;
 class LibraryList;
-class LibrarySearch;
+class KeySearchField;
 
 // The window's controls the library works with; the panel does not own them.
 struct LibraryControls
@@ -103,14 +103,11 @@ public:
     QAction *undoAction() const { return m_undoAction; }
     QAction *redoAction() const { return m_redoAction; }
 
-    // The full path last chosen in the file dialog, its initial name at the next use.
-    QString lastChosenPath() const { return m_lastChosenPath; }
-
-    // Ctrl+F over the list; the list's right-click menu; the comparison's window once shown.
+    // The list; Ctrl+F over it; its right-click menu; what keeps the comparison's window up to
+    // date.
     LibraryList *list() const { return m_controls.list; }
-    LibrarySearch *search() const { return m_search; }
+    KeySearchField *search() const { return m_search; }
     QMenu *menu() const { return m_menu; }
-    CompareDialog *compareDialog() const;
     ComparisonFollower *comparisonFollower() const { return m_comparisonFollower; }
 
     static inline const QString menuName = QStringLiteral("libraryMenu");
@@ -156,8 +153,6 @@ private:
     bool undoKeyInKeyNameBox(QEvent *event);
     void keepSelectionVisible();
     void makeCompareWindow();
-    // Asks whether the existing file may be replaced; true on OK.
-    bool confirmReplacing(const QString &path);
 
     LibraryControls m_controls;
     QWidget *m_listViewport = nullptr; // compared only: events can come while the list is dying
@@ -170,8 +165,8 @@ private:
     // The rows as last opened or saved, compared only while the stack is not at its clean state.
     QList<QStringList> m_savedRows;
     bool m_asking = false;
-    LibrarySearch *m_search = nullptr; // a child of the panel
-    QMenu *m_menu = nullptr;           // a child of the list
+    KeySearchField *m_search = nullptr; // a child of the panel
+    QMenu *m_menu = nullptr;            // a child of the list
     // A child of the window, made at the first comparison and reused, so that it opens where
     // the user left it.
     QPointer<CompareDialog> m_compareDialog;

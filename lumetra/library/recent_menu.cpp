@@ -1,6 +1,7 @@
 #include "library/recent_menu.h"
 
 #include "library/library_panel.h"
+#include "library/library_texts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,7 +59,7 @@ void RecentMenu::openRecent(const QString &path)
         return;
     m_dialogs->showMessage(
         QStringLiteral("文件“%1”不存在，已从列表中移除。").arg(QFileInfo(path).fileName()),
-        QStringLiteral("友情提示"), UserDialogs::Icon::Warning, UserDialogs::Buttons::Ok);
+        friendlyTitle(), UserDialogs::Icon::Warning, UserDialogs::Buttons::Ok);
     if (m_files.remove(path) && !m_filePath.isEmpty())
         writeRecentFiles(m_filePath, m_files);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The message boxes and the file dialog of the code library, behind an interface so that a test
-// can answer them without a person.
+// The tool's message boxes and file dialog (the library's with its lookups and 最近打开, the
+// traffic log's 保存, the main window's offer of a recovered library), behind an interface so
+// that a test can answer them without a person.
 
 #include <QString>
 #include <QStringList>
@@ -43,7 +44,7 @@ public:
                                               const QString &initialPath) = 0;
 };
 
-// QMessageBox and one QFileDialog for both file actions.
+// QMessageBox, and one QFileDialog for every open and save.
 std::shared_ptr<UserDialogs> makeDesktopDialogs();
 
 } // namespace lumetra

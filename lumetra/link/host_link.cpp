@@ -142,11 +142,10 @@ HostLink::~HostLink()
     shutDown();
 }
 
-void HostLink::setEndpointSource(std::function<QString()> address,
-                                 std::function<QByteArray()> portText)
+void HostLink::setEndpoint(const QString &address, const QByteArray &portText)
 {
-    m_address = std::move(address);
-    m_portText = std::move(portText);
+    m_address = address;
+    m_port = textToInteger(portText);
 }
 
 void HostLink::setThreadStarter(ThreadStarter starter)
@@ -186,7 +185,7 @@ void HostLink::toggleConnection()
         return;
     if (m_state == State::Disconnected) {
         setState(State::Connecting);
-        emit statusTextChanged(QStringLiteral("状态：正在链接") + address() +
+        emit statusTextChanged(QStringLiteral("状态：正在链接") + m_address +
                                QStringLiteral("主机..."));
         startConnectWorker();
         return;
@@ -194,14 +193,14 @@ void HostLink::toggleConnection()
     disconnectHost();
     m_traffic.recordNow(TrafficEntry::Kind::Disconnected);
     setState(State::Disconnected);
-    emit statusTextChanged(QStringLiteral("状态：") + address() + QStringLiteral("主机离线"));
+    emit statusTextChanged(QStringLiteral("状态：") + m_address + QStringLiteral("主机离线"));
 }
 
 void HostLink::startConnectWorker()
 {
-    // The worker must not read the controls, so it gets the address and port as they are now.
-    const int port = textToInteger(m_portText ? m_portText() : QByteArray());
-    const QString host = address();
+    // The attempt goes where the boxes point now; edits made while it runs are for the next.
+    const int port = m_port;
+    const QString host = m_address;
     m_traffic.recordNow({.kind = TrafficEntry::Kind::ConnectStarted, .host = host, .port = port});
     // Taking the free lock here makes the attempt hold it from the click on, so no tick slips
     // in before the worker thread is running; when another attempt holds it, the worker waits.
@@ -267,7 +266,7 @@ void HostLink::reportAttempt(bool ok, const QString &attemptedHost, int port)
         {.kind = ok ? TrafficEntry::Kind::Connected : TrafficEntry::Kind::ConnectFailed,
          .host = attemptedHost,
          .port = port});
-    const QString host = address();
+    const QString host = m_address;
     setState(ok ? State::Connected : State::Disconnected);
     emit statusTextChanged(ok ? QStringLiteral("状态：连接主机") + host + QStringLiteral("成功！")
                               : QStringLiteral("状态：连接主机") + host +
@@ -298,7 +297,7 @@ void HostLink::runDeferredTick()
 
 void HostLink::runTickLocked()
 {
-    const QString host = address();
+    const QString host = m_address;
     const int replyMs = m_pinger->ping(host, pingTimeoutMs);
     m_traffic.recordNow({.kind = TrafficEntry::Kind::Ping, .host = host, .replyMs = replyMs});
     if (replyMs == -1)
@@ -387,11 +386,6 @@ void HostLink::handleSocketClosed()
     m_traffic.recordNow(TrafficEntry::Kind::ClosedByHost);
     setState(State::Disconnected);
     emit closedByHost();
-}
-
-QString HostLink::address() const
-{
-    return m_address ? m_address() : QString();
 }
 
 } // namespace lumetra

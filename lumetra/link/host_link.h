@@ -65,8 +65,10 @@ public:
                       int livenessPeriodMs = defaultLivenessPeriodMs, QObject *parent = nullptr);
     ~HostLink() override;
 
-    // Where the address (dotted text) and the port text (GBK) are read, afresh at each use.
-    void setEndpointSource(std::function<QString()> address, std::function<QByteArray()> portText);
+    // The host as the window shows it: the address box's dotted text and the port box's text
+    // (GBK), of which a connect takes the leading digits. The window hands both over whenever
+    // either changes; a connect attempt, a ping and the status texts use the last ones given.
+    void setEndpoint(const QString &address, const QByteArray &portText);
 
     // How connect workers are started: a detached std::thread unless replaced (an empty
     // starter restores that).
@@ -133,12 +135,11 @@ private:
     void readArrivedData();
     void readQueuedData();
     void handleSocketClosed();
-    QString address() const;
 
     std::shared_ptr<Pinger> m_pinger;
     std::shared_ptr<LinkShared> m_shared;
-    std::function<QString()> m_address;
-    std::function<QByteArray()> m_portText;
+    QString m_address;
+    int m_port = 0;
     ThreadStarter m_startThread;
     TrafficLog m_traffic;
     QTcpSocket *m_socket = nullptr;

@@ -43,8 +43,9 @@ public:
                  std::function<void(const QString &, StatusOrder::Stamp)> setStatusText,
                  QObject *parent = nullptr);
 
-    // The receive box's text as GBK, line breaks CR LF. Every arrival is in the box as soon
-    // as its handler has run, so this is always complete.
+    // The receive box's text as GBK, line breaks CR LF. An arrival is in the box as soon as its
+    // handler has run, except a single byte held back while it waits to see whether more data
+    // follows it (holdsSingleByte).
     QByteArray receivedText() const;
 
     // True while a single byte from the host waits to see whether more data follows it.

@@ -1,6 +1,6 @@
 #include "link/traffic_window.h"
 
-#include "library/whole_file.h"
+#include "library/save_flow.h"
 #include "link/traffic_model.h"
 #include "link/traffic_text.h"
 #include "window/beside_main_window.h"
@@ -9,8 +9,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -31,9 +29,9 @@ namespace lumetra {
 
 namespace {
 
-const QString kOperationTitle = QStringLiteral("操作提示");
-const UserDialogs::FileFilter kTextFileFilter{QStringLiteral("文本文件（*.txt）"),
-                                              QStringLiteral("*.txt")};
+// A name without a suffix gets ".txt"; any other suffix is kept.
+const SavedFileKind kTextFile{{QStringLiteral("文本文件（*.txt）"), QStringLiteral("*.txt")},
+                              trafficFileTargetPath};
 
 // How many characters from the start of text fit into width.
 qsizetype fittingLength(const QString &text, const QFontMetrics &metrics, int width)
@@ -278,11 +276,6 @@ void TrafficWindow::makeFindShortcuts()
     whileOpen(QKeySequence(Qt::Key_Escape), &TrafficWindow::closeFind);
 }
 
-bool TrafficWindow::isFindOpen() const
-{
-    return !m_findField->isHidden();
-}
-
 void TrafficWindow::openFind()
 {
     m_findField->show();
@@ -458,28 +451,11 @@ void TrafficWindow::saveLog()
 {
     if (!m_dialogs)
         return;
-    const std::optional<QString> chosen =
-        m_dialogs->chooseFile(UserDialogs::FileMode::Save, kTextFileFilter, m_lastChosenPath);
-    if (!chosen || chosen->isEmpty())
-        return;
-    m_lastChosenPath = *chosen;
-
-    // The dialog does not ask before replacing a file.
-    const QString target = trafficFileTargetPath(*chosen);
-    if (QFileInfo(target).isFile()) {
-        const QString question =
-            QStringLiteral("文件“%1”已存在，确定要替换吗？").arg(QFileInfo(target).fileName());
-        if (m_dialogs->showMessage(question, kOperationTitle, UserDialogs::Icon::Warning,
-                                   UserDialogs::Buttons::OkCancel) != UserDialogs::Answer::Ok)
-            return;
-    }
-    // The log as it is now, entries recorded while the dialogs were open (or the rows were
-    // paused) included, through the filter; the file's first line names the filter.
-    if (!writeWholeFile(target, trafficFileText(m_log, m_model->filter()))) {
-        m_dialogs->showMessage(QStringLiteral("无法保存文件：") + QDir::toNativeSeparators(target),
-                               kOperationTitle, UserDialogs::Icon::Warning,
-                               UserDialogs::Buttons::Ok);
-    }
+    // The log as it is once the dialogs are done, entries recorded while they were open (or
+    // while the rows were paused) included, through the filter; the file's first line names the
+    // filter.
+    saveThroughDialogs(*m_dialogs, kTextFile, m_lastChosenPath,
+                       [this] { return trafficFileText(m_log, m_model->filter()); });
 }
 
 } // namespace lumetra

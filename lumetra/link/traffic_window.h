@@ -44,8 +44,6 @@ public:
 
     TrafficModel *model() const { return m_model; }
 
-    bool isFindOpen() const;
-
 public slots:
     // 保存: asks for a file and writes the log, as far as the filter shows it, to it (nothing
     // without dialogs).

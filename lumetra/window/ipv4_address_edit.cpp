@@ -56,6 +56,8 @@ Ipv4AddressEdit::Ipv4AddressEdit(QWidget *parent)
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
         field->installEventFilter(this);
         connect(field, &QLineEdit::textEdited, this, [this, i] { handleFieldEdited(i); });
+        // Every change of a field's text, typed, pasted, undone or set.
+        connect(field, &QLineEdit::textChanged, this, &Ipv4AddressEdit::addressChanged);
         m_fields[std::size_t(i)] = field;
         if (i > 0) {
             auto *dot = new QLabel(QStringLiteral("."), this);

@@ -37,6 +37,11 @@ public:
 
     QLineEdit *field(int index) const { return m_fields[std::size_t(index)]; }
 
+signals:
+    // The text of a field changed, however: address() reads the box as it is now (one change
+    // of several fields, as setAddress or a paste makes, may come as several signals).
+    void addressChanged();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;

@@ -3,6 +3,7 @@
 #include "desktop/gbk_text_entry.h"
 #include "gbk/gbk_text.h"
 #include "library/library_list.h"
+#include "library/library_texts.h"
 #include "library/recovery_files.h"
 #include "link/host_link.h"
 #include "link/receive_view.h"
@@ -267,8 +268,10 @@ void MainWindow::buildStatusBar()
 
 void MainWindow::bindHostLink()
 {
-    m_hostLink->setEndpointSource([this] { return m_addressBox->address(); },
-                                  [this] { return portText(); });
+    // The link gets the host the boxes show whenever it changes, and never reads the boxes.
+    handEndpointToLink();
+    connect(m_addressBox, &Ipv4AddressEdit::addressChanged, this, &MainWindow::handEndpointToLink);
+    connect(m_portBox, &QLineEdit::textChanged, this, &MainWindow::handEndpointToLink);
     connect(m_connectButton, &QPushButton::clicked, m_hostLink.get(), &HostLink::toggleConnection);
     connect(m_hostLink.get(), &HostLink::stateChanged, this, &MainWindow::showLinkState);
     connect(m_hostLink.get(), &HostLink::statusTextChanged, this, &MainWindow::setStatusText);
@@ -356,6 +359,7 @@ void MainWindow::runCreatedStep()
     SavedSettings saved;
     saved.load(path);
     m_addressBox->setAddress(gbk::toUnicode(saved.address));
+    // The bytes as read first: the port box's change hands them to the link.
     m_portRead = gbk::TextAsRead(saved.portText);
     desktop::setTextAsIs(m_portBox, m_portRead.text());
     sizeAndPlaceAtStart(QSize(saved.width, saved.height));
@@ -402,6 +406,11 @@ QByteArray MainWindow::portText() const
     return m_portRead.bytesFor(m_portBox->text());
 }
 
+void MainWindow::handEndpointToLink()
+{
+    m_hostLink->setEndpoint(m_addressBox->address(), portText());
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // A close the user takes back writes nothing, the settings file included. A termination
@@ -443,7 +452,7 @@ void MainWindow::offerRecoveredLibrary()
     const QString path = setRecoveryFileAside(waiting);
     enum { Open, Later };
     const int answer = m_services.dialogs->ask(
-        recoveryOfferText(path), QStringLiteral("操作提示"), UserDialogs::Icon::Information,
+        recoveryOfferText(path), operationTitle(), UserDialogs::Icon::Information,
         {QStringLiteral("打开"), QStringLiteral("以后再说")}, Later);
     if (answer == Open)
         m_libraryPanel->openRecoveryFile(path);

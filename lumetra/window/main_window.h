@@ -98,6 +98,8 @@ private:
     void placeStatusBar();
     void showLinkState();
     QByteArray portText() const;
+    // Gives the link the address and port text the boxes show now.
+    void handEndpointToLink();
 
     WindowServices m_services;
     StatusOrder m_statusOrder;

@@ -22,7 +22,7 @@ struct WindowServices
     std::shared_ptr<Pinger> pinger;
     // Period of the liveness check while the link is up, in milliseconds.
     int livenessPeriodMs = 3000;
-    // The code library's message boxes and file dialog.
+    // The message boxes and the file dialog of every window of the tool.
     std::shared_ptr<UserDialogs> dialogs = makeDesktopDialogs();
     // Where a termination signal writes an unsaved library and the start looks for one; none
     // (empty) writes and offers nothing.

@@ -1,6 +1,6 @@
 #include "library/found_rows_window.h"
+#include "library/key_search_field.h"
 #include "library/library_lookups.h"
-#include "library/library_search.h"
 #include "support/ir_test_codes.h"
 #include "support/library_window_fixture.h"
 

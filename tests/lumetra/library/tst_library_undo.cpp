@@ -2,15 +2,15 @@
 // puts again, that nothing else changes, the keys and where they work, the selection afterwards
 // and the search filter.
 
-#include "library/library_search.h"
+#include "library/key_search_field.h"
 #include "support/library_window_fixture.h"
 
 #include <QAction>
 #include <QDir>
 #include <QUndoStack>
 
+using lumetra::KeySearchField;
 using lumetra::LibraryPanel;
-using lumetra::LibrarySearch;
 using lumetra::UserDialogs;
 using lumetra::test::LibraryWindowFixture;
 namespace control = lumetra::control;
@@ -443,7 +443,7 @@ void TestLibraryUndo::otherBoxesKeepTheirOwnUndo()
 
     m_fixture->list()->setFocus();
     QTest::keySequence(m_fixture->list(), QKeySequence::Find);
-    QLineEdit *field = m_fixture->list()->findChild<QLineEdit *>(LibrarySearch::fieldName);
+    QLineEdit *field = m_fixture->list()->findChild<QLineEdit *>(KeySearchField::fieldName);
     QTRY_VERIFY(field->hasFocus());
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(rows(), added);
@@ -503,7 +503,7 @@ void TestLibraryUndo::rowsPutBackFollowTheSearch()
                QStringLiteral("电视关|2|03")});
     m_fixture->list()->setFocus();
     QTest::keySequence(m_fixture->list(), QKeySequence::Find);
-    QLineEdit *field = m_fixture->list()->findChild<QLineEdit *>(LibrarySearch::fieldName);
+    QLineEdit *field = m_fixture->list()->findChild<QLineEdit *>(KeySearchField::fieldName);
     QTRY_VERIFY(field->hasFocus());
     LibraryWindowFixture::type(field, QStringLiteral("电视"));
     const QStringList matching{QStringLiteral("电视开"), QStringLiteral("电视关")};
@@ -539,7 +539,7 @@ void TestLibraryUndo::rowsPutBackAfterTheSearchAreShown()
     startWith({QStringLiteral("电视开|2|01"), QStringLiteral("Mute|2|02")});
     m_fixture->list()->setFocus();
     QTest::keySequence(m_fixture->list(), QKeySequence::Find);
-    QLineEdit *field = m_fixture->list()->findChild<QLineEdit *>(LibrarySearch::fieldName);
+    QLineEdit *field = m_fixture->list()->findChild<QLineEdit *>(KeySearchField::fieldName);
     QTRY_VERIFY(field->hasFocus());
     LibraryWindowFixture::type(field, QStringLiteral("电视"));
     QCOMPARE(m_fixture->keyNames(true), QStringList{QStringLiteral("电视开")});

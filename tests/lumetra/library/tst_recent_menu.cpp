@@ -210,7 +210,11 @@ void TestRecentMenu::openRecent()
     QCOMPARE(m_fixture->panel()->undoStack()->count(), steps + 1);
     QCOMPARE(m_fixture->panel()->undoAction()->text(), QStringLiteral("撤销 打开 “a.ir”"));
     QVERIFY(!m_fixture->panel()->hasUnsavedChanges());
-    QCOMPARE(m_fixture->panel()->lastChosenPath(), path);
+    // The file dialog opens on the file (保存, cancelled in the dialog).
+    dialogs.chosenFiles.push_back(std::nullopt);
+    QVERIFY(!m_fixture->panel()->SaveDatabase());
+    QCOMPARE(dialogs.fileRequests.size(), size_t(1));
+    QCOMPARE(dialogs.fileRequests[0].initialPath, path);
     QCOMPARE(listedInFile(), (QStringList{path, "/srv/ir/other.ir"}));
     m_fixture->panel()->undoStack()->undo();
     QCOMPARE(m_fixture->keyNames(), rows ? QStringList{"Mine"} : QStringList{});

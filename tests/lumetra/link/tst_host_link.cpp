@@ -64,7 +64,19 @@ struct LinkFixture
         , link(std::make_unique<HostLink>(pinger, period))
         , statusSpy(link.get(), &HostLink::statusTextChanged)
     {
-        link->setEndpointSource([this] { return address; }, [this] { return portText; });
+        link->setEndpoint(address, portText);
+    }
+
+    // As the window does on every edit of its boxes.
+    void setAddress(const QString &text)
+    {
+        address = text;
+        link->setEndpoint(address, portText);
+    }
+    void setPortText(const QByteArray &text)
+    {
+        portText = text;
+        link->setEndpoint(address, portText);
     }
 
     QString status() const
@@ -140,7 +152,7 @@ void TestHostLink::cleanup()
 
 QTcpSocket *TestHostLink::connectToServer(LinkFixture &fixture)
 {
-    fixture.portText = QByteArray::number(m_server->serverPort());
+    fixture.setPortText(QByteArray::number(m_server->serverPort()));
     fixture.link->toggleConnection();
     if (!QTest::qWaitFor([&] { return fixture.link->state() != State::Connecting; },
                          attemptTimeoutMs) ||
@@ -157,7 +169,7 @@ void TestHostLink::connectsAndCarriesRawBytes()
     QSignalSpy stateSpy(fixture.link.get(), &HostLink::stateChanged);
     QVERIFY(!fixture.link->send(QByteArrayLiteral("\xE0")));
 
-    fixture.portText = QByteArray::number(m_server->serverPort());
+    fixture.setPortText(QByteArray::number(m_server->serverPort()));
     fixture.link->toggleConnection();
     QCOMPARE(fixture.link->state(), State::Connecting);
     QCOMPARE(HostLink::caption(fixture.link->state()), QStringLiteral("连接中"));
@@ -225,8 +237,8 @@ void TestHostLink::failedConnect()
     QFETCH(QByteArray, portText);
 
     LinkFixture fixture;
-    fixture.address = address;
-    fixture.portText = portText;
+    fixture.setAddress(address);
+    fixture.setPortText(portText);
     const LogCapture log;
     fixture.link->toggleConnection();
     QCOMPARE(fixture.link->state(), State::Connecting);
@@ -305,7 +317,7 @@ void TestHostLink::clickDuringAttemptDisconnectsAndAttemptStillReports()
     HangingListener hanging;
     QVERIFY(hanging.isValid());
     LinkFixture fixture;
-    fixture.portText = QByteArray::number(hanging.port());
+    fixture.setPortText(QByteArray::number(hanging.port()));
 
     fixture.link->toggleConnection();
     QCOMPARE(fixture.link->state(), State::Connecting);
@@ -328,11 +340,11 @@ void TestHostLink::unansweredAttemptFailsAtItsTimeOut()
     QVERIFY(hanging.isValid());
     LinkFixture fixture;
     fixture.link->setConnectTimeout(300);
-    fixture.portText = QByteArray::number(hanging.port());
+    fixture.setPortText(QByteArray::number(hanging.port()));
     fixture.link->toggleConnection();
     fixture.link->toggleConnection();
     // The next attempt goes to a host that answers, once the unanswered one lets go of the lock.
-    fixture.portText = QByteArray::number(m_server->serverPort());
+    fixture.setPortText(QByteArray::number(m_server->serverPort()));
     fixture.link->toggleConnection();
     QCOMPARE(HostLink::runningConnectWorkers(), 2);
 
@@ -557,7 +569,7 @@ void TestHostLink::tickDuringAttemptRunsAfterItWithoutBlocking()
 
     HangingListener hanging;
     QVERIFY(hanging.isValid());
-    fixture.portText = QByteArray::number(hanging.port());
+    fixture.setPortText(QByteArray::number(hanging.port()));
     fixture.link->toggleConnection();
     QCOMPARE(fixture.link->state(), State::Connecting);
 
@@ -600,7 +612,7 @@ void TestHostLink::linkGoneDuringAttempt()
     QVERIFY(hanging.isValid());
     {
         LinkFixture fixture;
-        fixture.portText = QByteArray::number(hanging.port());
+        fixture.setPortText(QByteArray::number(hanging.port()));
         fixture.link->toggleConnection();
         // A second attempt waits behind the first for the link lock.
         fixture.link->toggleConnection();
@@ -662,7 +674,7 @@ void TestHostLink::refusedWorkerThreadLeavesOlderAttemptItsLock()
     HangingListener hanging;
     QVERIFY(hanging.isValid());
     LinkFixture fixture;
-    fixture.portText = QByteArray::number(hanging.port());
+    fixture.setPortText(QByteArray::number(hanging.port()));
     fixture.link->toggleConnection();
     fixture.link->toggleConnection();
     QCOMPARE(fixture.link->state(), State::Disconnected);
@@ -692,11 +704,11 @@ void TestHostLink::trafficLogNamesWhereEachAttemptWent()
     HangingListener hanging;
     QVERIFY(hanging.isValid());
     LinkFixture fixture;
-    fixture.portText = QByteArray::number(hanging.port());
+    fixture.setPortText(QByteArray::number(hanging.port()));
     const int port = hanging.port();
 
     fixture.link->toggleConnection();
-    fixture.address = QStringLiteral("10.0.0.9");
+    fixture.setAddress(QStringLiteral("10.0.0.9"));
     fixture.link->toggleConnection();
     hanging.release();
     QTRY_COMPARE_WITH_TIMEOUT(fixture.link->state(), State::Connected, attemptTimeoutMs);

@@ -4,9 +4,10 @@
 // drive the code library through its list, its buttons and its menu.
 
 #include "gbk/gbk_text.h"
+#include "library/key_search_field.h"
 #include "library/library_panel.h"
-#include "library/library_search.h"
 #include "link/receive_view.h"
+#include "support/fixture_files.h"
 #include "support/scripted_dialogs.h"
 #include "window/control_names.h"
 #include "window/main_window.h"
@@ -151,7 +152,7 @@ public:
     {
         list()->setFocus();
         QTest::keySequence(list(), QKeySequence::Find);
-        type(list()->findChild<QLineEdit *>(LibrarySearch::fieldName), text);
+        type(list()->findChild<QLineEdit *>(KeySearchField::fieldName), text);
     }
 
     // Typed as a user types it: ASCII key by key, other text through the input method.
@@ -180,9 +181,7 @@ public:
     {
         const QString path = filePath(name);
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write the fixture %s", qPrintable(path));
+        writeFixtureFile(path, bytes);
         return path;
     }
     QByteArray readFile(const QString &name) const

@@ -56,6 +56,46 @@ QByteArray g(const QString &text)
     return gbk::fromUnicode(text);
 }
 
+// How the address and the port get into their boxes.
+enum class HostEntry { None, Typed, Pasted, FromSettings };
+
+void enterHost(const MainWindow &window, HostEntry how, const QString &address, int port)
+{
+    auto *addressBox = window.findChild<Ipv4AddressEdit *>(lumetra::control::addressBox);
+    auto *portBox = window.findChild<QLineEdit *>(lumetra::control::portBox);
+    const QString portText = QString::number(port);
+    switch (how) {
+    case HostEntry::None:
+    case HostEntry::FromSettings:
+        break;
+    case HostEntry::Typed:
+        // Key by key to whichever field has the focus, as the box moves it on (the window is
+        // active already: waiting for it here would let an attempt end).
+        addressBox->field(0)->setFocus();
+        addressBox->field(0)->selectAll();
+        for (const QChar c : address)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        portBox->setFocus();
+        portBox->selectAll();
+        QTest::keyClicks(portBox, portText);
+        break;
+    case HostEntry::Pasted:
+        // The port first here and last when typed: each box's own change reaches the link.
+        QApplication::clipboard()->setText(portText);
+        portBox->setFocus();
+        portBox->selectAll();
+        QTest::keySequence(portBox, QKeySequence::Paste);
+        QApplication::clipboard()->setText(address);
+        addressBox->field(2)->setFocus();
+        QTest::keySequence(addressBox->field(2), QKeySequence::Paste);
+        break;
+    }
+    if (how != HostEntry::None && how != HostEntry::FromSettings) {
+        QCOMPARE(addressBox->address(), address);
+        QCOMPARE(portBox->text(), portText);
+    }
+}
+
 const QString learningHint =
     QStringLiteral("学习操作：遥控器与接收头距离为2cm-6cm,面板灯亮表示进入学习状态,"
                    "学习成功后灯灭掉，软件收到数据后拿开遥控器。");
@@ -97,6 +137,8 @@ private slots:
     void draggedByItsClientArea_data();
     void draggedByItsClientArea();
     void connectButtonShowsTheLink();
+    void linkUsesTheHostShown_data();
+    void linkUsesTheHostShown();
     void windowClosedDuringAttempt();
     void processEndsCleanlyDuringAttempt();
 
@@ -789,6 +831,74 @@ void TestMainWindow::connectButtonShowsTheLink()
     for (int tick = 0; tick < 3; ++tick)
         window->hostLink()->runLivenessTick();
     QCOMPARE(status->text(), QStringLiteral("状态：主机127.0.0.1离线"));
+}
+
+// The link takes the address and port from the boxes as they change; a connect attempt goes
+// where they pointed at its click, and the status texts and the pings that come later use what
+// they show then.
+void TestMainWindow::linkUsesTheHostShown_data()
+{
+    QTest::addColumn<HostEntry>("first");
+    QTest::addColumn<HostEntry>("duringAttempt");
+
+    QTest::newRow("typed") << HostEntry::Typed << HostEntry::None;
+    QTest::newRow("pasted") << HostEntry::Pasted << HostEntry::None;
+    QTest::newRow("set from settings") << HostEntry::FromSettings << HostEntry::None;
+    QTest::newRow("typed during an attempt") << HostEntry::FromSettings << HostEntry::Typed;
+    QTest::newRow("pasted during an attempt") << HostEntry::Typed << HostEntry::Pasted;
+}
+
+void TestMainWindow::linkUsesTheHostShown()
+{
+    QFETCH(HostEntry, first);
+    QFETCH(HostEntry, duringAttempt);
+
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString address = QStringLiteral("127.0.0.1");
+    const int port = server.serverPort();
+    if (first == HostEntry::FromSettings) {
+        writeSetting(u"主机IP地址", "IP", address.toLatin1());
+        writeSetting(u"主机端口", "Port", QByteArray::number(port));
+    }
+    const auto window = openWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    enterHost(*window, first, address, port);
+    auto *button = control<QPushButton>(*window, lumetra::control::connectButton);
+    auto *status = control<QLabel>(*window, lumetra::control::statusPart0);
+    const lumetra::TrafficLog &log = window->hostLink()->trafficLog();
+    const qint64 start = log.endSerial();
+
+    button->click();
+    QCOMPARE(status->text(), QStringLiteral("状态：正在链接127.0.0.1主机..."));
+    // Nothing closed in this test listens there, so the second attempt below fails.
+    const QString later = QStringLiteral("127.0.0.2");
+    const int laterPort = 1;
+    const bool edited = duringAttempt != HostEntry::None;
+    if (edited)
+        enterHost(*window, duringAttempt, later, laterPort);
+    const QString shown = edited ? later : address;
+    QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("断 开"), attemptTimeoutMs);
+
+    QCOMPARE(log.at(start).kind, lumetra::TrafficEntry::Kind::ConnectStarted);
+    QCOMPARE(log.at(start).host, address);
+    QCOMPARE(log.at(start).port, port);
+    QCOMPARE(log.at(start + 1).kind, lumetra::TrafficEntry::Kind::Connected);
+    QCOMPARE(log.at(start + 1).host, address);
+    QCOMPARE(log.at(start + 1).port, port);
+    QCOMPARE(status->text(), QStringLiteral("状态：连接主机%1成功！").arg(shown));
+
+    window->hostLink()->runLivenessTick();
+    QCOMPARE(m_pinger->addresses(), QStringList{shown});
+
+    // The next attempt goes where the boxes point now.
+    button->click();
+    const qint64 next = log.endSerial();
+    button->click();
+    QTRY_VERIFY_WITH_TIMEOUT(log.endSerial() > next + 1, attemptTimeoutMs);
+    QCOMPARE(log.at(next).kind, lumetra::TrafficEntry::Kind::ConnectStarted);
+    QCOMPARE(log.at(next).host, shown);
+    QCOMPARE(log.at(next).port, edited ? laterPort : port);
 }
 
 void TestMainWindow::windowClosedDuringAttempt()

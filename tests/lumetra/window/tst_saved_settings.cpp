@@ -1,6 +1,7 @@
 #include "window/saved_settings.h"
 
 #include "gbk/gbk_text.h"
+#include "support/fixture_files.h"
 #include "support/log_capture.h"
 
 #include <QDir>
@@ -23,13 +24,6 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the fixture %s", qPrintable(path));
 }
 
 } // namespace
@@ -97,7 +91,7 @@ void TestSavedSettings::load()
     QFETCH(QByteArray, portText);
     QFETCH(QSize, size);
 
-    writeAll(m_path, file);
+    lumetra::test::writeFixtureFile(m_path, file);
     SavedSettings settings;
     QVERIFY(settings.load(m_path));
     QCOMPARE(settings.address, address);
@@ -133,7 +127,8 @@ void TestSavedSettings::saveWritesTheFourKeysOfOneRun()
 
 void TestSavedSettings::saveKeepsTheRestOfTheFile()
 {
-    writeAll(m_path, g(QStringLiteral("; 注释\r\n[其他]\r\n名称=值\r\n[主机端口]\r\nPort=1\r\n")));
+    lumetra::test::writeFixtureFile(
+        m_path, g(QStringLiteral("; 注释\r\n[其他]\r\n名称=值\r\n[主机端口]\r\nPort=1\r\n")));
     QVERIFY((SavedSettings{"10.0.0.8", "abc\r\n[x]", 651, 587}).save(m_path));
     QCOMPARE(
         readAll(m_path),
@@ -189,7 +184,7 @@ void TestSavedSettings::aSaveThatFailsIsLogged()
     if (folderInPlace) {
         QVERIFY(QDir().mkpath(path));
     } else {
-        writeAll(m_path, "not a folder");
+        lumetra::test::writeFixtureFile(m_path, "not a folder");
         path = m_path + QStringLiteral("/Lumetra.ini");
     }
     const LogCapture log;

@@ -17,7 +17,7 @@ class QTreeWidget;
 
 namespace lumetra {
 
-class LibrarySearch : public QObject
+class KeySearchField : public QObject
 {
     Q_OBJECT
 
@@ -25,7 +25,7 @@ public:
     static inline const QString fieldName = QStringLiteral("librarySearchField");
 
     // Works on the list's key-name column; the field is a child of the list.
-    explicit LibrarySearch(QTreeWidget *list, QObject *parent = nullptr);
+    explicit KeySearchField(QTreeWidget *list, QObject *parent = nullptr);
 
     bool isOpen() const;
     QLineEdit *field() const { return m_field; }

@@ -1,4 +1,4 @@
-#include "library/library_search.h"
+#include "library/key_search_field.h"
 
 #include "desktop/gbk_text_entry.h"
 #include "gbk/gbk_text.h"
@@ -23,7 +23,7 @@ constexpr int keyNameColumn = 0;
 
 } // namespace
 
-LibrarySearch::LibrarySearch(QTreeWidget *list, QObject *parent)
+KeySearchField::KeySearchField(QTreeWidget *list, QObject *parent)
     : QObject(parent)
     , m_list(list)
 {
@@ -36,7 +36,7 @@ LibrarySearch::LibrarySearch(QTreeWidget *list, QObject *parent)
     desktop::keepToGbkLine(m_field);
     m_field->hide();
     m_field->installEventFilter(this);
-    connect(m_field, &QLineEdit::textChanged, this, &LibrarySearch::applyFilter);
+    connect(m_field, &QLineEdit::textChanged, this, &KeySearchField::applyFilter);
 
     // On the list and its children only: the list may lie outside a narrow window, and a field
     // opened over a list out of sight would filter rows nobody sees.
@@ -45,17 +45,17 @@ LibrarySearch::LibrarySearch(QTreeWidget *list, QObject *parent)
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         return shortcut;
     };
-    connect(makeShortcut(QKeySequence::Find), &QShortcut::activated, this, &LibrarySearch::open);
+    connect(makeShortcut(QKeySequence::Find), &QShortcut::activated, this, &KeySearchField::open);
     // Esc closes the window; while the field is open it closes the field instead, wherever the
     // focus is (a click on a button takes it from the list), so that a search never ends with
     // the library thrown away.
     m_closeShortcut = new QShortcut(QKeySequence(Qt::Key_Escape), list);
     m_closeShortcut->setContext(Qt::WindowShortcut);
     m_closeShortcut->setEnabled(false);
-    connect(m_closeShortcut, &QShortcut::activated, this, &LibrarySearch::close);
+    connect(m_closeShortcut, &QShortcut::activated, this, &KeySearchField::close);
     m_nextShortcut = makeShortcut(QKeySequence(Qt::Key_F3));
     m_nextShortcut->setEnabled(false);
-    connect(m_nextShortcut, &QShortcut::activated, this, &LibrarySearch::findNext);
+    connect(m_nextShortcut, &QShortcut::activated, this, &KeySearchField::findNext);
 
     connect(list->model(), &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &parentIndex, int first, int last) {
@@ -63,16 +63,16 @@ LibrarySearch::LibrarySearch(QTreeWidget *list, QObject *parent)
                     filterNewRows(first, last);
             });
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &LibrarySearch::keepHiddenRowsUnselected);
+            &KeySearchField::keepHiddenRowsUnselected);
     list->header()->installEventFilter(this);
 }
 
-bool LibrarySearch::isOpen() const
+bool KeySearchField::isOpen() const
 {
     return !m_field->isHidden();
 }
 
-void LibrarySearch::open()
+void KeySearchField::open()
 {
     if (isOpen()) {
         m_field->setFocus(Qt::ShortcutFocusReason);
@@ -95,7 +95,7 @@ void LibrarySearch::open()
     m_nextShortcut->setEnabled(true);
 }
 
-void LibrarySearch::close()
+void KeySearchField::close()
 {
     if (!isOpen())
         return;
@@ -132,7 +132,7 @@ void LibrarySearch::close()
     m_list->setFocus(Qt::OtherFocusReason);
 }
 
-void LibrarySearch::findNext()
+void KeySearchField::findNext()
 {
     const int count = m_list->topLevelItemCount();
     if (!isOpen() || count == 0)
@@ -156,7 +156,7 @@ void LibrarySearch::findNext()
     }
 }
 
-bool LibrarySearch::eventFilter(QObject *watched, QEvent *event)
+bool KeySearchField::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_field && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -173,7 +173,7 @@ bool LibrarySearch::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void LibrarySearch::applyFilter()
+void KeySearchField::applyFilter()
 {
     if (!isOpen())
         return;
@@ -212,7 +212,7 @@ void LibrarySearch::applyFilter()
 
 // Rows added while the field is open (加入码库, 打开) are shown only when their names match,
 // like every other row. A row renamed meanwhile stays in sight until the text changes.
-void LibrarySearch::filterNewRows(int first, int last)
+void KeySearchField::filterNewRows(int first, int last)
 {
     if (!isOpen())
         return;
@@ -223,7 +223,7 @@ void LibrarySearch::filterNewRows(int first, int last)
 
 // A selection by the user (Ctrl+A, Shift and a click) or by the program may take in hidden
 // rows; they are let go at once, so that the lowest selected row is always one in sight.
-void LibrarySearch::keepHiddenRowsUnselected()
+void KeySearchField::keepHiddenRowsUnselected()
 {
     if (!isOpen() || m_updating)
         return;
@@ -240,7 +240,7 @@ void LibrarySearch::keepHiddenRowsUnselected()
     m_updating = false;
 }
 
-void LibrarySearch::noteWhetherTheUserChose()
+void KeySearchField::noteWhetherTheUserChose()
 {
     if (m_userChose)
         return;
@@ -256,7 +256,7 @@ void LibrarySearch::noteWhetherTheUserChose()
     m_userChose = left != selectedRows();
 }
 
-void LibrarySearch::selectRows(const QList<int> &rows)
+void KeySearchField::selectRows(const QList<int> &rows)
 {
     const QAbstractItemModel *model = m_list->model();
     const int lastColumn = model->columnCount() - 1;
@@ -269,7 +269,7 @@ void LibrarySearch::selectRows(const QList<int> &rows)
 }
 
 // The selected rows in ascending order, each once.
-QList<int> LibrarySearch::selectedRows() const
+QList<int> KeySearchField::selectedRows() const
 {
     QList<int> rows;
     const QModelIndexList selected = m_list->selectionModel()->selectedIndexes();
@@ -280,7 +280,7 @@ QList<int> LibrarySearch::selectedRows() const
     return rows;
 }
 
-bool LibrarySearch::rowMatches(int row, const QByteArray &searched) const
+bool KeySearchField::rowMatches(int row, const QByteArray &searched) const
 {
     return keyNameContains(gbk::fromUnicode(m_list->topLevelItem(row)->text(keyNameColumn)),
                            searched);
@@ -288,7 +288,7 @@ bool LibrarySearch::rowMatches(int row, const QByteArray &searched) const
 
 // Over the header, as wide as the rows: the field hides the column titles while it is open but
 // none of the rows, and moves nothing.
-void LibrarySearch::placeField()
+void KeySearchField::placeField()
 {
     const QRect header = m_list->header()->geometry();
     m_field->setGeometry(header.x(), header.y(), header.width(),

@@ -1,12 +1,12 @@
-#include "library/library_search.h"
+#include "library/key_search_field.h"
 #include "support/host_window_fixture.h"
 #include "support/library_window_fixture.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
 
+using lumetra::KeySearchField;
 using lumetra::LibraryPanel;
-using lumetra::LibrarySearch;
 using lumetra::MainWindow;
 using lumetra::UserDialogs;
 using lumetra::test::HostWindowFixture;
@@ -22,7 +22,7 @@ const QStringList kKeys = {QStringLiteral("Power"),    QStringLiteral("POWER OFF
 
 } // namespace
 
-class TestLibrarySearch : public QObject
+class TestKeySearchField : public QObject
 {
     Q_OBJECT
 
@@ -54,24 +54,24 @@ private:
     std::unique_ptr<LibraryWindowFixture> m_fixture;
 };
 
-void TestLibrarySearch::init()
+void TestKeySearchField::init()
 {
     m_fixture = std::make_unique<LibraryWindowFixture>();
     QVERIFY(m_fixture->isReady());
     m_fixture->addRows(kKeys);
 }
 
-void TestLibrarySearch::cleanup()
+void TestKeySearchField::cleanup()
 {
     m_fixture.reset();
 }
 
-QLineEdit *TestLibrarySearch::field() const
+QLineEdit *TestKeySearchField::field() const
 {
-    return m_fixture->list()->findChild<QLineEdit *>(LibrarySearch::fieldName);
+    return m_fixture->list()->findChild<QLineEdit *>(KeySearchField::fieldName);
 }
 
-void TestLibrarySearch::openSearch()
+void TestKeySearchField::openSearch()
 {
     m_fixture->list()->setFocus();
     QTest::keySequence(m_fixture->list(), QKeySequence::Find);
@@ -79,14 +79,14 @@ void TestLibrarySearch::openSearch()
     QTRY_VERIFY(field()->hasFocus());
 }
 
-void TestLibrarySearch::search(const QString &text)
+void TestKeySearchField::search(const QString &text)
 {
     openSearch();
     LibraryWindowFixture::type(field(), text);
     QCOMPARE(field()->text(), text);
 }
 
-void TestLibrarySearch::ctrlFOpensTheFieldOverTheList()
+void TestKeySearchField::ctrlFOpensTheFieldOverTheList()
 {
     QTreeWidget *list = m_fixture->list();
     // Ctrl+F belongs to the list: from another box it opens nothing.
@@ -117,7 +117,7 @@ void TestLibrarySearch::ctrlFOpensTheFieldOverTheList()
     QCOMPARE(field()->selectedText(), QStringLiteral("po"));
 }
 
-void TestLibrarySearch::typingFilters_data()
+void TestKeySearchField::typingFilters_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("shown");
@@ -137,7 +137,7 @@ void TestLibrarySearch::typingFilters_data()
     QTest::newRow("nothing matches") << QStringLiteral("xyz") << QStringList{};
 }
 
-void TestLibrarySearch::typingFilters()
+void TestKeySearchField::typingFilters()
 {
     QFETCH(QString, typed);
     QFETCH(QStringList, shown);
@@ -153,7 +153,7 @@ void TestLibrarySearch::typingFilters()
     QCOMPARE(m_fixture->keyNames(true), kKeys);
 }
 
-void TestLibrarySearch::escapeRestoresTheList()
+void TestKeySearchField::escapeRestoresTheList()
 {
     QTreeWidget *list = m_fixture->list();
     QStringList many;
@@ -190,7 +190,7 @@ void TestLibrarySearch::escapeRestoresTheList()
     QCOMPARE(field()->text(), QString());
 }
 
-void TestLibrarySearch::escapeKeepsTheUsersChoice_data()
+void TestKeySearchField::escapeKeepsTheUsersChoice_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QList<int>>("selectedAfter");
@@ -207,7 +207,7 @@ void TestLibrarySearch::escapeKeepsTheUsersChoice_data()
 
 // Until the user picks rows while searching, the selection is the one from before, less the
 // rows out of sight; once the user picks, the pick stays.
-void TestLibrarySearch::escapeKeepsTheUsersChoice()
+void TestKeySearchField::escapeKeepsTheUsersChoice()
 {
     QFETCH(QString, action);
     QFETCH(QList<int>, selectedAfter);
@@ -241,18 +241,18 @@ void TestLibrarySearch::escapeKeepsTheUsersChoice()
 
 // While the field is open, Esc closes it wherever the focus is in the window; then Esc closes
 // the window as before.
-void TestLibrarySearch::escapeClosesTheSearchFirstThenTheWindow_data()
+void TestKeySearchField::escapeClosesTheSearchFirstThenTheWindow_data()
 {
     QTest::addColumn<QString>("focus");
 
-    QTest::newRow("search field") << LibrarySearch::fieldName;
+    QTest::newRow("search field") << KeySearchField::fieldName;
     QTest::newRow("library list") << control::libraryList;
     QTest::newRow("key-name box") << control::keyNameBox;
     QTest::newRow("send box") << control::sendBox;
     QTest::newRow("receive box") << control::receiveBox;
 }
 
-void TestLibrarySearch::escapeClosesTheSearchFirstThenTheWindow()
+void TestKeySearchField::escapeClosesTheSearchFirstThenTheWindow()
 {
     QFETCH(QString, focus);
 
@@ -278,7 +278,7 @@ void TestLibrarySearch::escapeClosesTheSearchFirstThenTheWindow()
 
 // Enter and F3 pick the next match as a click would: its data goes to the send box. Filtering
 // and Esc are the program's doing and leave the box alone.
-void TestLibrarySearch::enterAndF3GoToTheNextMatch()
+void TestKeySearchField::enterAndF3GoToTheNextMatch()
 {
     m_fixture->sendBox()->setPlainText(QStringLiteral("0C0D"));
     m_fixture->selectRows({4});
@@ -323,7 +323,7 @@ void TestLibrarySearch::enterAndF3GoToTheNextMatch()
 }
 
 // A key found by name is what IR1 sends, with nothing but the keyboard: Ctrl+F, the name, Enter.
-void TestLibrarySearch::foundKeyIsWhatIr1Sends()
+void TestKeySearchField::foundKeyIsWhatIr1Sends()
 {
     HostWindowFixture host;
     MainWindow &window = host.window();
@@ -341,7 +341,7 @@ void TestLibrarySearch::foundKeyIsWhatIr1Sends()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keySequence(list, QKeySequence::Find);
-    auto *searchField = list->findChild<QLineEdit *>(LibrarySearch::fieldName);
+    auto *searchField = list->findChild<QLineEdit *>(KeySearchField::fieldName);
     QTRY_VERIFY(searchField->hasFocus());
     QTest::keyClicks(searchField, QStringLiteral("vol"));
     QTest::keyClick(searchField, Qt::Key_Return);
@@ -355,7 +355,7 @@ void TestLibrarySearch::foundKeyIsWhatIr1Sends()
 
 // A row out of sight is not the selected row: the buttons never act on a row the user cannot
 // see, and the selection a row had before the search comes back only at Esc.
-void TestLibrarySearch::hiddenRowsAreNeverTheSelectedRow()
+void TestKeySearchField::hiddenRowsAreNeverTheSelectedRow()
 {
     m_fixture->selectRows({0});
     search(QStringLiteral("电视"));
@@ -381,7 +381,7 @@ void TestLibrarySearch::hiddenRowsAreNeverTheSelectedRow()
     QCOMPARE(m_fixture->panel()->selectedRow(), 0);
 }
 
-void TestLibrarySearch::deleteWhileFiltered()
+void TestKeySearchField::deleteWhileFiltered()
 {
     m_fixture->selectRows({2});
     search(QStringLiteral("电视"));
@@ -404,7 +404,7 @@ void TestLibrarySearch::deleteWhileFiltered()
     QCOMPARE(m_fixture->selectedRows(), QList<int>{3});
 }
 
-void TestLibrarySearch::renameAndReplaceWhileFiltered()
+void TestKeySearchField::renameAndReplaceWhileFiltered()
 {
     search(QStringLiteral("电视"));
     m_fixture->clickRow(4);
@@ -427,7 +427,7 @@ void TestLibrarySearch::renameAndReplaceWhileFiltered()
     QCOMPARE(m_fixture->keyNames(true), QStringList{QStringLiteral("电视开机")});
 }
 
-void TestLibrarySearch::rowsAddedWhileFilteredGoToTheEnd()
+void TestKeySearchField::rowsAddedWhileFilteredGoToTheEnd()
 {
     m_fixture->selectRows({3});
     search(QStringLiteral("电视"));
@@ -461,7 +461,7 @@ void TestLibrarySearch::rowsAddedWhileFilteredGoToTheEnd()
     QCOMPARE(m_fixture->selectedRows(), QList<int>{});
 }
 
-void TestLibrarySearch::saveWritesEveryRowWhileFiltered()
+void TestKeySearchField::saveWritesEveryRowWhileFiltered()
 {
     m_fixture->dialogs().chosenFiles.push_back(m_fixture->filePath(QStringLiteral("all")));
     m_fixture->click(control::saveButton);
@@ -477,5 +477,5 @@ void TestLibrarySearch::saveWritesEveryRowWhileFiltered()
     QVERIFY(m_fixture->dialogs().messages.empty());
 }
 
-QTEST_MAIN(TestLibrarySearch)
-#include "tst_library_search.moc"
+QTEST_MAIN(TestKeySearchField)
+#include "tst_key_search_field.moc"
