@@ -27,9 +27,10 @@ KeySearchField::KeySearchField(QTreeWidget *list, QObject *parent)
     : QObject(parent)
     , m_list(list)
 {
-    // A child of the list itself, not of its viewport: the viewport's children scroll with the
-    // rows.
-    m_field = new QLineEdit(list);
+    // A child of the list's parent, laid over the list's header: a screen reader finds it there
+    // (a list's accessible children are its cells, never its child widgets), and it does not
+    // scroll with the rows.
+    m_field = new QLineEdit(list->parentWidget());
     m_field->setObjectName(fieldName);
     m_field->setAccessibleName(QStringLiteral("查找按键"));
     m_field->setPlaceholderText(QStringLiteral("查找按键（Esc 关闭，回车或 F3 找下一个）"));
@@ -45,7 +46,15 @@ KeySearchField::KeySearchField(QTreeWidget *list, QObject *parent)
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         return shortcut;
     };
-    connect(makeShortcut(QKeySequence::Find), &QShortcut::activated, this, &KeySearchField::open);
+    // The field is no child of the list, so its keys are the field's too.
+    const auto makeFieldShortcut = [this](const QKeySequence &key) {
+        auto *shortcut = new QShortcut(key, m_field);
+        shortcut->setContext(Qt::WidgetShortcut);
+        return shortcut;
+    };
+    for (QShortcut *find :
+         {makeShortcut(QKeySequence::Find), makeFieldShortcut(QKeySequence::Find)})
+        connect(find, &QShortcut::activated, this, &KeySearchField::open);
     // Esc closes the window; while the field is open it closes the field instead, wherever the
     // focus is (a click on a button takes it from the list), so that a search never ends with
     // the library thrown away.
@@ -56,6 +65,12 @@ KeySearchField::KeySearchField(QTreeWidget *list, QObject *parent)
     m_nextShortcut = makeShortcut(QKeySequence(Qt::Key_F3));
     m_nextShortcut->setEnabled(false);
     connect(m_nextShortcut, &QShortcut::activated, this, &KeySearchField::findNext);
+    connect(makeFieldShortcut(QKeySequence(Qt::Key_F3)), &QShortcut::activated, this,
+            &KeySearchField::findNext);
+    // Tab from the open field goes on to the rows it filters, Shift+Tab back to what comes
+    // before the list; closed, the field is out of the chain.
+    if (QWidget *before = list->previousInFocusChain(); before && before != list)
+        QWidget::setTabOrder(before, m_field);
 
     connect(list->model(), &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex &parentIndex, int first, int last) {
@@ -290,9 +305,10 @@ bool KeySearchField::rowMatches(int row, const QByteArray &searched) const
 // none of the rows, and moves nothing.
 void KeySearchField::placeField()
 {
-    const QRect header = m_list->header()->geometry();
-    m_field->setGeometry(header.x(), header.y(), header.width(),
-                         qMax(header.height(), m_field->sizeHint().height()));
+    const QHeaderView *header = m_list->header();
+    const QPoint topLeft = header->mapTo(m_field->parentWidget(), QPoint(0, 0));
+    m_field->setGeometry(topLeft.x(), topLeft.y(), header->width(),
+                         qMax(header->height(), m_field->sizeHint().height()));
 }
 
 } // namespace lumetra

@@ -24,7 +24,8 @@ class KeySearchField : public QObject
 public:
     static inline const QString fieldName = QStringLiteral("librarySearchField");
 
-    // Works on the list's key-name column; the field is a child of the list.
+    // Works on the list's key-name column; the field lies over the list's header, a
+    // child of the list's parent.
     explicit KeySearchField(QTreeWidget *list, QObject *parent = nullptr);
 
     bool isOpen() const;

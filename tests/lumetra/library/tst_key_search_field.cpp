@@ -68,7 +68,7 @@ void TestKeySearchField::cleanup()
 
 QLineEdit *TestKeySearchField::field() const
 {
-    return m_fixture->list()->findChild<QLineEdit *>(KeySearchField::fieldName);
+    return m_fixture->list()->parentWidget()->findChild<QLineEdit *>(KeySearchField::fieldName);
 }
 
 void TestKeySearchField::openSearch()
@@ -99,11 +99,15 @@ void TestKeySearchField::ctrlFOpensTheFieldOverTheList()
         before.insert(widget, widget->geometry());
     openSearch();
     QCOMPARE(field()->accessibleName(), QStringLiteral("查找按键"));
-    // Over the header, as wide as the rows, inside the list.
-    QCOMPARE(field()->parentWidget(), list);
-    QCOMPARE(field()->geometry().topLeft(), list->header()->geometry().topLeft());
+    // Over the header, as wide as the rows, inside the list; a child of the list's parent, where
+    // a screen reader finds it (a list's accessible children are its cells).
+    QCOMPARE(field()->parentWidget(), list->parentWidget());
+    const auto fieldInList = [&] {
+        return QRect(list->mapFrom(list->parentWidget(), field()->pos()), field()->size());
+    };
+    QCOMPARE(fieldInList().topLeft(), list->header()->geometry().topLeft());
     QCOMPARE(field()->width(), list->viewport()->width());
-    QVERIFY(list->rect().contains(field()->geometry()));
+    QVERIFY(list->rect().contains(fieldInList()));
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
         if (it.key() != field())
             QCOMPARE(it.key()->geometry(), it.value());
@@ -115,6 +119,15 @@ void TestKeySearchField::ctrlFOpensTheFieldOverTheList()
     QTest::keySequence(list, QKeySequence::Find);
     QTRY_VERIFY(field()->hasFocus());
     QCOMPARE(field()->selectedText(), QStringLiteral("po"));
+    // And from the field itself.
+    field()->deselect();
+    QTest::keySequence(field(), QKeySequence::Find);
+    QCOMPARE(field()->selectedText(), QStringLiteral("po"));
+    // Tab goes from the field to the rows it filters, Shift+Tab from them back to the field.
+    QTest::keyClick(field(), Qt::Key_Tab);
+    QTRY_VERIFY(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Backtab);
+    QTRY_VERIFY(field()->hasFocus());
 }
 
 void TestKeySearchField::typingFilters_data()
@@ -341,7 +354,7 @@ void TestKeySearchField::foundKeyIsWhatIr1Sends()
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keySequence(list, QKeySequence::Find);
-    auto *searchField = list->findChild<QLineEdit *>(KeySearchField::fieldName);
+    auto *searchField = list->parentWidget()->findChild<QLineEdit *>(KeySearchField::fieldName);
     QTRY_VERIFY(searchField->hasFocus());
     QTest::keyClicks(searchField, QStringLiteral("vol"));
     QTest::keyClick(searchField, Qt::Key_Return);

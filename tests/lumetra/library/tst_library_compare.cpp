@@ -177,7 +177,7 @@ void TestLibraryCompare::menuOffersCompareAndFind()
              QPoint(qMin(clicked.x(), screen.x() + screen.width() - menu->width()), clicked.y()));
 
     chooseInMenu(menu, QStringLiteral("查找按键"));
-    auto *field = list->findChild<QLineEdit *>(lumetra::KeySearchField::fieldName);
+    auto *field = list->parentWidget()->findChild<QLineEdit *>(lumetra::KeySearchField::fieldName);
     QTRY_VERIFY(field->isVisible());
     QTRY_VERIFY(field->hasFocus());
 }
@@ -334,7 +334,8 @@ void TestLibraryCompare::compareWhileFilteredUsesTheRowInSight()
     m_fixture->selectRows({0});
     m_fixture->list()->setFocus();
     QTest::keySequence(m_fixture->list(), QKeySequence::Find);
-    auto *field = m_fixture->list()->findChild<QLineEdit *>(lumetra::KeySearchField::fieldName);
+    auto *field = m_fixture->list()->parentWidget()->findChild<QLineEdit *>(
+        lumetra::KeySearchField::fieldName);
     LibraryWindowFixture::type(field, QStringLiteral("电视"));
     m_fixture->setReceiveText(QStringLiteral("02"));
 
@@ -464,7 +465,8 @@ void TestLibraryCompare::followsWhatItCompares()
     } else {
         m_fixture->list()->setFocus();
         QTest::keySequence(m_fixture->list(), QKeySequence::Find);
-        auto *field = m_fixture->list()->findChild<QLineEdit *>(lumetra::KeySearchField::fieldName);
+        auto *field = m_fixture->list()->parentWidget()->findChild<QLineEdit *>(
+            lumetra::KeySearchField::fieldName);
         LibraryWindowFixture::type(field, QStringLiteral("K"));
         QVERIFY(m_fixture->list()->topLevelItem(1)->isHidden());
         receiveBox->appendAtEnd(QStringLiteral("3E"));

@@ -443,7 +443,8 @@ void TestLibraryUndo::otherBoxesKeepTheirOwnUndo()
 
     m_fixture->list()->setFocus();
     QTest::keySequence(m_fixture->list(), QKeySequence::Find);
-    QLineEdit *field = m_fixture->list()->findChild<QLineEdit *>(KeySearchField::fieldName);
+    QLineEdit *field =
+        m_fixture->list()->parentWidget()->findChild<QLineEdit *>(KeySearchField::fieldName);
     QTRY_VERIFY(field->hasFocus());
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(rows(), added);
@@ -503,7 +504,8 @@ void TestLibraryUndo::rowsPutBackFollowTheSearch()
                QStringLiteral("电视关|2|03")});
     m_fixture->list()->setFocus();
     QTest::keySequence(m_fixture->list(), QKeySequence::Find);
-    QLineEdit *field = m_fixture->list()->findChild<QLineEdit *>(KeySearchField::fieldName);
+    QLineEdit *field =
+        m_fixture->list()->parentWidget()->findChild<QLineEdit *>(KeySearchField::fieldName);
     QTRY_VERIFY(field->hasFocus());
     LibraryWindowFixture::type(field, QStringLiteral("电视"));
     const QStringList matching{QStringLiteral("电视开"), QStringLiteral("电视关")};
@@ -539,7 +541,8 @@ void TestLibraryUndo::rowsPutBackAfterTheSearchAreShown()
     startWith({QStringLiteral("电视开|2|01"), QStringLiteral("Mute|2|02")});
     m_fixture->list()->setFocus();
     QTest::keySequence(m_fixture->list(), QKeySequence::Find);
-    QLineEdit *field = m_fixture->list()->findChild<QLineEdit *>(KeySearchField::fieldName);
+    QLineEdit *field =
+        m_fixture->list()->parentWidget()->findChild<QLineEdit *>(KeySearchField::fieldName);
     QTRY_VERIFY(field->hasFocus());
     LibraryWindowFixture::type(field, QStringLiteral("电视"));
     QCOMPARE(m_fixture->keyNames(true), QStringList{QStringLiteral("电视开")});

@@ -152,7 +152,7 @@ public:
     {
         list()->setFocus();
         QTest::keySequence(list(), QKeySequence::Find);
-        type(list()->findChild<QLineEdit *>(KeySearchField::fieldName), text);
+        type(list()->parentWidget()->findChild<QLineEdit *>(KeySearchField::fieldName), text);
     }
 
     // Typed as a user types it: ASCII key by key, other text through the input method.

@@ -156,10 +156,6 @@ void TestKeyboardAccess::searchFieldIsInTheTreeWhileOpen()
     QVERIFY(field);
     QTRY_VERIFY(field->isVisible());
     QCOMPARE(field->accessibleName(), QStringLiteral("查找按键"));
-    QEXPECT_FAIL("",
-                 "the field is a child of the list view, whose accessible children are its "
-                 "cells; it is to become a child of the panel",
-                 Continue);
     QVERIFY(keyboard_walk::isInAccessibleTree(&fixture->window(), field->objectName()));
 }
 
