@@ -9,14 +9,13 @@ using namespace lumetra;
 namespace {
 
 // "name=data" per row; the name may be empty.
-QList<IrCodeEntry> rows(const QStringList &specs)
+QList<IrCodeEntry> rows(const QStringList &written)
 {
     QList<IrCodeEntry> entries;
-    for (const QString &spec : specs) {
-        const qsizetype equals = spec.indexOf(QLatin1Char('='));
-        const QByteArray data = gbk::fromUnicode(spec.mid(equals + 1));
-        entries.append(
-            {gbk::fromUnicode(spec.left(equals)), QByteArray::number(data.size()), data});
+    for (const QString &row : written) {
+        const qsizetype equals = row.indexOf(QLatin1Char('='));
+        const QByteArray data = gbk::fromUnicode(row.mid(equals + 1));
+        entries.append({gbk::fromUnicode(row.left(equals)), QByteArray::number(data.size()), data});
     }
     return entries;
 }
