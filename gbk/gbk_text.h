@@ -82,6 +82,12 @@ inline qsizetype characterSize(const QByteArray &text, qsizetype pos)
 // be the start of a character.
 bool isSpaceAt(const QByteArray &text, qsizetype pos);
 
+// The same space in Qt's text: ASCII 20 or the full-width U+3000.
+inline bool isSpace(QChar c)
+{
+    return c == u' ' || c == u'\u3000';
+}
+
 // The text with every space removed, scanning by GBK characters.
 QByteArray RemoveAllSpaces(const QByteArray &text);
 

@@ -12,12 +12,6 @@ bool isHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-// A space of the receive box: ASCII or full-width (A1 A1 in GBK).
-bool isBoxSpace(QChar c)
-{
-    return c == u' ' || c == u'\u3000';
-}
-
 // One GBK byte, the character itself: ASCII other than the line break, which is CR LF in GBK.
 bool isPlain(char16_t c)
 {
@@ -211,9 +205,9 @@ IrComparison compareReceiveBoxText(QStringView boxText, const QByteArray &librar
     // Spaces around the code, as TrimSpaces takes them: each is one character here as in GBK.
     qsizetype begin = 0;
     qsizetype end = boxText.size();
-    while (begin < end && isBoxSpace(boxText[begin]))
+    while (begin < end && gbk::isSpace(boxText[begin]))
         ++begin;
-    while (end > begin && isBoxSpace(boxText[end - 1]))
+    while (end > begin && gbk::isSpace(boxText[end - 1]))
         --end;
     const QStringView code = boxText.sliced(begin, end - begin);
     const qsizetype read = code.size() - code.size() % 2;

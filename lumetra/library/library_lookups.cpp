@@ -22,9 +22,7 @@ constexpr int kShownDataCharacters = 32;
 
 QString dataStart(const QString &irData)
 {
-    return irData.size() <= kShownDataCharacters
-               ? irData
-               : irData.left(kShownDataCharacters - 1) + QChar(0x2026);
+    return cutWithEllipsis(irData, kShownDataCharacters);
 }
 
 } // namespace

@@ -27,6 +27,12 @@ inline QString replaceFileQuestion(const QString &path)
     return QStringLiteral("文件“%1”已存在，确定要替换吗？").arg(QFileInfo(path).fileName());
 }
 
+// A text shown in a narrow place: at most `characters` long, a cut-off one ending in "…".
+inline QString cutWithEllipsis(const QString &text, qsizetype characters)
+{
+    return text.size() <= characters ? text : text.left(characters - 1) + QChar(0x2026);
+}
+
 // The message when the file at path cannot be written, named as the system writes paths.
 inline QString cannotSaveText(const QString &path)
 {

@@ -1,5 +1,7 @@
 #include "library/library_undo.h"
 
+#include "library/library_texts.h"
+
 #include <QItemSelectionModel>
 #include <QTreeWidget>
 
@@ -96,9 +98,8 @@ QString operationText(const QString &operation, const QString &name)
     // A line break would cut the text short in QUndoCommand::setText.
     QString shown = name;
     shown.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    if (shown.size() > kLongestNameShown)
-        shown = shown.left(kLongestNameShown - 1) + QChar(0x2026);
-    return operation + QStringLiteral(" “") + shown + QStringLiteral("”");
+    return operation + QStringLiteral(" “") + cutWithEllipsis(shown, kLongestNameShown) +
+           QStringLiteral("”");
 }
 
 RowPresenceCommand::RowPresenceCommand(LibraryRows &rows, int row,

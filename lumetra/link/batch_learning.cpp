@@ -49,10 +49,9 @@ QString captureMismatch(const QByteArray &earlierText, const QByteArray &laterTe
     if (agree(classify(comparison)))
         return QString();
     QString text = QStringLiteral("两次学习的红外码不一致：") + differenceSentence(comparison);
-    if (comparison.shorterLength() > 0) {
-        const int permille = comparison.equalPermille();
-        text += QStringLiteral("相同的字节：%1.%2%。").arg(permille / 10).arg(permille % 10);
-    }
+    if (comparison.shorterLength() > 0)
+        text += QStringLiteral("相同的字节：") + permilleText(comparison.equalPermille()) +
+                QStringLiteral("。");
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "link/traffic_filter.h"
 
+#include "gbk/gbk_text.h"
 #include "link/traffic_text.h"
 
 #include <QByteArrayView>
@@ -15,11 +16,6 @@ int hexDigit(QChar c)
 {
     static constexpr QLatin1StringView digits("0123456789ABCDEF");
     return c.unicode() < 0x80 ? int(digits.indexOf(c.toUpper())) : -1;
-}
-
-bool isSpace(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QChar(0x3000); // ASCII or full-width
 }
 
 bool mayBeInATime(const QString &text)
@@ -205,7 +201,7 @@ void TrafficFind::addDigitsPattern()
     BytePattern pattern;
     qsizetype digits = 0;
     for (const QChar c : std::as_const(m_text)) {
-        if (isSpace(c))
+        if (gbk::isSpace(c))
             continue;
         const int digit = hexDigit(c);
         if (digit < 0)

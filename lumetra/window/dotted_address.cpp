@@ -1,13 +1,10 @@
 #include "window/dotted_address.h"
 
+#include "gbk/gbk_text.h"
+
 namespace lumetra {
 
 namespace {
-
-bool isSpace(QChar c)
-{
-    return c == u' ' || c == u'\u3000';
-}
 
 bool isDigit(QChar c)
 {
@@ -20,7 +17,7 @@ QStringView skipSurroundings(QStringView text, bool fromEnd, int &lineBreaks)
 {
     while (!text.isEmpty()) {
         const QChar c = fromEnd ? text.back() : text.front();
-        if (isSpace(c)) {
+        if (gbk::isSpace(c)) {
             text = fromEnd ? text.chopped(1) : text.sliced(1);
             continue;
         }
