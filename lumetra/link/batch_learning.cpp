@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace lumetra {
 
@@ -128,6 +129,7 @@ void BatchLearning::beginKey()
 void BatchLearning::askForKey()
 {
     m_captured.clear();
+    m_editedByUser = false;
     m_settling.reset();
     m_settleTimer.stop();
     m_phase = Phase::WaitingForKey;
@@ -141,6 +143,7 @@ void BatchLearning::noteReceiveBoxChanged(bool empty)
 {
     if (m_changingBox || !isRunning())
         return;
+    m_editedByUser = false;
     if (empty) {
         // Emptied by the user (清空接收, a cut): the key is awaited afresh.
         m_settling.reset();
@@ -153,6 +156,13 @@ void BatchLearning::noteReceiveBoxChanged(bool empty)
     m_captured.clear();
     enter(Phase::Settling);
     armTimer();
+}
+
+void BatchLearning::noteReceiveBoxEdited(bool empty)
+{
+    if (m_changingBox || !isRunning() || empty)
+        return;
+    m_editedByUser = m_phase == Phase::Settling;
 }
 
 void BatchLearning::armTimer()
@@ -170,7 +180,10 @@ void BatchLearning::checkSettled()
         armTimer();
         return;
     }
-    takeCapture(m_steps.receivedText());
+    if (std::exchange(m_editedByUser, false))
+        accept(m_steps.receivedText());
+    else
+        takeCapture(m_steps.receivedText());
 }
 
 // With two captures a key, a capture is taken once it agrees with one before it; the earlier of

@@ -108,6 +108,10 @@ public slots:
     void stop();
     // The receive box's text changed; empty after it was emptied.
     void noteReceiveBoxChanged(bool empty);
+    // The change just noted was the user's own edit: a code the user mends is no new press of
+    // the key, so once it settles it is taken as it stands, neither compared with the key's
+    // other captures nor asked for again.
+    void noteReceiveBoxEdited(bool empty);
     // The connection is gone: nothing more can be learned, and no E2 can be sent.
     void noteLinkLost();
     // Takes the capture if it has settled by now, else waits for the rest of the time.
@@ -144,6 +148,8 @@ private:
     QList<QByteArray> m_skipped;
     // Set while the session itself changes the receive box, whose change is then no arrival.
     bool m_changingBox = false;
+    // The text settling was last changed by the user, not by the host.
+    bool m_editedByUser = false;
 };
 
 // The sentence that says how two captures of one key differ, from the library's comparison;

@@ -325,6 +325,7 @@ void ReceiveView::replaceSelection(const QString &typed)
         announceTextChange(start, removed, m_rows.text().sliced(start, m_cursor - start));
     announceCaret();
     emit textChanged();
+    emit textEdited();
 }
 
 // An edit asked for by an accessibility client goes the way of typing: the range becomes the

@@ -49,6 +49,9 @@ public slots:
 
 signals:
     void textChanged();
+    // After textChanged, when the change was the user's own edit (typing, a paste, a cut, an
+    // accessibility client's edit), not the program's.
+    void textEdited();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -90,6 +90,8 @@ BatchLearnWindow::BatchLearnWindow(const BatchLearnBindings &bindings, QWidget *
     ReceiveView *box = bindings.receiveBox;
     connect(box, &ReceiveView::textChanged, m_session.get(),
             [this, box] { m_session->noteReceiveBoxChanged(box->toPlainText().isEmpty()); });
+    connect(box, &ReceiveView::textEdited, m_session.get(),
+            [this, box] { m_session->noteReceiveBoxEdited(box->toPlainText().isEmpty()); });
     connect(bindings.link, &HostLink::stateChanged, m_session.get(), [this](HostLink::State state) {
         if (state != HostLink::State::Connected)
             m_session->noteLinkLost();

@@ -50,6 +50,13 @@ public:
         box = text;
         session->noteReceiveBoxChanged(box.isEmpty());
     }
+    // The user's own edit of the box: told as a change, then as the user's.
+    void edit(const QByteArray &text)
+    {
+        box = text;
+        session->noteReceiveBoxChanged(box.isEmpty());
+        session->noteReceiveBoxEdited(box.isEmpty());
+    }
     // A piece of a learned code, as the arrival step appends it.
     void arrive(const QByteArray &hex)
     {
@@ -125,6 +132,8 @@ private slots:
     void emptiedBoxWaitsForTheKeyAgain();
     void dataAfterTheCaptureOpensItAgain();
     void refusedAddKeepsTheCode();
+    void userMendIsTakenAsItStands_data();
+    void userMendIsTakenAsItStands();
     void lostLinkEndsWithoutE2();
     void testSendOnceTheCodeIsTaken();
 };
@@ -384,6 +393,54 @@ void TestBatchLearning::dataAfterTheCaptureOpensItAgain()
     rig.now += rig.session.settleTime();
     rig.session.checkSettled();
     QCOMPARE(rig.session.capturedText(), "01020304"_ba);
+}
+
+// With two captures a key, the key's code was taken; then the user mends it in the box. A mend
+// is no press of the key: it is taken as it stands, never put back to the earlier capture nor
+// asked for again. Data from the host after it is a press again, under the full rule.
+void TestBatchLearning::userMendIsTakenAsItStands_data()
+{
+    QTest::addColumn<QByteArray>("mend");
+    QTest::addColumn<QByteArray>("fromHostAfter");
+    QTest::addColumn<QByteArray>("captured");
+    QTest::addColumn<int>("learnStarts");
+
+    QTest::newRow("a byte mended") << code('A', 1) << QByteArray() << code('A', 1) << 2;
+    QTest::newRow("a code typed anew") << code('Z') << QByteArray() << code('Z') << 2;
+    QTest::newRow("the host's data after the mend")
+        << code('A', 1) << code('Z') << QByteArray() << 3;
+}
+
+void TestBatchLearning::userMendIsTakenAsItStands()
+{
+    QFETCH(QByteArray, mend);
+    QFETCH(QByteArray, fromHostAfter);
+    QFETCH(QByteArray, captured);
+    QFETCH(int, learnStarts);
+
+    Rig rig;
+    rig.start(names({u"电源"_s}), true);
+    rig.capture(code('A'));
+    rig.capture(code('A'));
+    QCOMPARE(rig.session.phase(), Phase::Captured);
+
+    rig.steps.edit(mend);
+    QCOMPARE(rig.session.phase(), Phase::Settling);
+    if (!fromHostAfter.isEmpty())
+        rig.steps.arrive(fromHostAfter);
+    rig.now += rig.session.settleTime();
+    rig.session.checkSettled();
+
+    QCOMPARE(rig.steps.taken.count(u"E0"_s), learnStarts);
+    for (const QString &step : std::as_const(rig.steps.taken))
+        QVERIFY2(!step.startsWith(u"show "_s), qPrintable(step));
+    if (captured.isEmpty()) {
+        QCOMPARE(rig.session.phase(), Phase::WaitingForKey);
+    } else {
+        QCOMPARE(rig.session.phase(), Phase::Captured);
+        QCOMPARE(rig.session.capturedText(), captured);
+        QCOMPARE(rig.steps.box, captured);
+    }
 }
 
 void TestBatchLearning::refusedAddKeepsTheCode()

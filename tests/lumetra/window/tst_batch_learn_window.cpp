@@ -146,6 +146,7 @@ private slots:
     void lostConnectionEndsTheSession();
     void undoTakesTheRowsBackOneAtATime();
     void failedCheckShowsItsMessage();
+    void codeMendedInTheBoxStays();
     void testSendOnTheChosenChannel();
     void templateFillsTheNames();
     void openedFromTheLibraryListsMenu();
@@ -385,6 +386,33 @@ void TestBatchLearnWindow::failedCheckShowsItsMessage()
     QCOMPARE(rig.library()->rowCount(), 0);
     QCOMPARE(rig.session()->phase(), BatchLearning::Phase::Captured);
     QCOMPARE(rig.session()->position(), 0);
+}
+
+// With two captures a key, the user mends the code taken by typing in the receive box: the mend
+// stays as typed and goes into the library, with no further press asked for.
+void TestBatchLearnWindow::codeMendedInTheBoxStays()
+{
+    Rig rig({hostCode(1), hostCode(1)});
+    QVERIFY(rig.isReady());
+    rig.find<QCheckBox>(u"learnTwiceBox"_s)->setChecked(true);
+    rig.start(u"电源"_s);
+    QVERIFY(rig.waitForCapture());
+    QCOMPARE(rig.host().learnStarts(), 2);
+
+    ReceiveView *box = rig.receiveBox();
+    box->setFocus();
+    box->setCursorPosition(box->toPlainText().size());
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, u"F"_s);
+    const QString mended = box->toPlainText();
+    QVERIFY(mended != QString::fromLatin1(hexOf(hostCode(1))));
+    QCOMPARE(rig.session()->phase(), BatchLearning::Phase::Settling);
+    QVERIFY(rig.waitForCapture());
+    QCOMPARE(box->toPlainText(), mended);
+    QCOMPARE(rig.host().learnStarts(), 2);
+
+    QTest::mouseClick(rig.button(u"addButton"_s), Qt::LeftButton);
+    QCOMPARE(rig.library()->entryAt(0).irData, mended.toLatin1());
 }
 
 // The test send goes out of the chosen channel as a click on its button sends it, and the
